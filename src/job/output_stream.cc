@@ -1,0 +1,52 @@
+// Buffering and number formatting for the job's output.
+#include "job/output_stream.h"
+
+#include <cerrno>
+
+namespace kesto {
+
+namespace {
+constexpr std::size_t buffer_size = 64 * 1024;
+}
+
+void open_stream(OutputStream& out, platform::OutputSink sink) {
+  out.sink = sink;
+  out.buffer.assign(buffer_size, 0);
+  out.used = 0;
+  out.error = 0;
+}
+
+void flush(OutputStream& out) {
+  // After a failure the job still runs to its end, but nothing more is sent:
+  // a printer must not receive a job with a hole in it.
+  if (out.used > 0 && out.error == 0 && !platform::write_output(out.sink, out.buffer.data(), out.used))
+    out.error = errno != 0 ? errno : EIO;
+  out.used = 0;
+}
+
+void put_int(OutputStream& out, int value) {
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  put(out, p, static_cast<std::size_t>(end - p));
+}
+
+void put_margins(OutputStream& out, int right, int left) {
+  put(out, "\033&a0r");
+  put_int(out, right);
+  put(out, 'm');
+  put_int(out, left);
+  put(out, "L\r");
+}
+
+void put_repeated(OutputStream& out, char c, long n) {
+  for (; n > 0; --n) put(out, c);
+}
+
+}  // namespace kesto

@@ -1,0 +1,51 @@
+// The job's output: one buffer in front of the platform sink. Every byte of
+// the job passes here, so the per-byte calls are inline.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kesto {
+
+struct OutputStream {
+  platform::OutputSink sink;
+  std::vector<char> buffer;
+  std::size_t used = 0;
+  int error = 0;  ///< errno of the first write the system refused, else 0
+};
+
+void open_stream(OutputStream& out, platform::OutputSink sink);
+/// Hands the buffered bytes to the sink, remembering the first failure.
+void flush(OutputStream& out);
+
+inline void put(OutputStream& out, char c) {
+  if (out.used == out.buffer.size()) flush(out);
+  out.buffer[out.used++] = c;
+}
+
+inline void put(OutputStream& out, const char* data, std::size_t count) {
+  if (count > out.buffer.size() - out.used) {
+    flush(out);
+    if (count >= out.buffer.size()) {
+      if (out.error == 0 && !platform::write_output(out.sink, data, count)) out.error = errno;
+      return;
+    }
+  }
+  std::memcpy(out.buffer.data() + out.used, data, count);
+  out.used += count;
+}
+
+inline void put(OutputStream& out, std::string_view text) { put(out, text.data(), text.size()); }
+
+/// A decimal number, as printf's "%d" writes it.
+void put_int(OutputStream& out, int value);
+/// The PCL margin sequence: row 0, right and left margin, then CR.
+void put_margins(OutputStream& out, int right, int left);
+/// n copies of one byte.
+void put_repeated(OutputStream& out, char c, long n);
+
+}  // namespace kesto

@@ -1,0 +1,35 @@
+// The settings of one run: the option values and what is derived from them.
+#pragma once
+
+#include <cstdint>
+
+namespace kesto {
+
+/// Keeps the low 16 bits of a value as a signed number: all settings
+/// arithmetic is 16-bit two's complement, and this is where it wraps.
+constexpr int16_t wrap16(int value) { return static_cast<int16_t>(value); }
+
+struct Settings {
+  // Option values, in the order of the option table. Flags hold 0 or 1.
+  int16_t no_stamp = 0;
+  int16_t screen_mode = 0;
+  int16_t no_divider = 0;
+  int16_t tab_size = 8;
+  int16_t print_length = 62;
+  int16_t ibm_mode = 0;
+  int16_t duplex = 0;
+  int16_t paper_bin = 0;
+  int16_t combine = 0;
+  int16_t tab_start = -1;
+  const char* tab_name = nullptr;  ///< refers into the text that set it
+  const char* output_name = "PRN";
+
+  // Derived once the options are read.
+  int16_t lines_per_half = 60;
+  int16_t max_column = 80;
+};
+
+/// Index tabs are on when a start position of 0 or more was given.
+inline bool tabs_enabled(const Settings& s) { return s.tab_start >= 0; }
+
+}  // namespace kesto

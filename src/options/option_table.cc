@@ -1,0 +1,35 @@
+// kesto's options, in the order of the usage listing.
+#include "options/option_table.h"
+
+namespace kesto {
+namespace {
+
+OptionEntry number(char letter, OptionType type, int16_t& field, const char* help) {
+  return {option_key(letter, static_cast<uint16_t>(type)), {&field, nullptr, nullptr}, help};
+}
+
+OptionEntry text(char letter, const char*& field, const char* help) {
+  return {option_key(letter, static_cast<uint16_t>(OptionType::String)), {nullptr, &field, nullptr}, help};
+}
+
+}  // namespace
+
+OptionTable option_table(Settings& s) {
+  using T = OptionType;
+  return {{
+      number('x', T::Boolean, s.no_stamp, "turn off date and time stamp"),
+      number('s', T::Boolean, s.screen_mode, "enable Forth screenfile mode"),
+      number('v', T::Boolean, s.no_divider, "disable vertical line"),
+      number('t', T::Integer, s.tab_size, "spacing of tab stops"),
+      number('p', T::Integer, s.print_length, "print length in lines"),
+      number('i', T::Boolean, s.ibm_mode, "IBM mode, 66 lines, no FF's"),
+      number('d', T::Boolean, s.duplex, "turn on duplex printing"),
+      number('b', T::Integer, s.paper_bin, "paper bin (1=top, 2=bottom, 3=manual)"),
+      number('c', T::Boolean, s.combine, "combine files on one sheet"),
+      number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
+      text('n', s.tab_name, "name to print on index tab"),
+      text('o', s.output_name, "output device or file"),
+  }};
+}
+
+}  // namespace kesto

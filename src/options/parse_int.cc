@@ -1,0 +1,45 @@
+// Numbers in options: blanks first, an optional '-', then decimal, octal
+// after a leading 0, or hexadecimal after 0x. Wraps in 16 bits.
+#include "options/parse_options.h"
+
+namespace kesto {
+namespace {
+
+int digit_value(char c, int base) {
+  int v;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else
+    return -1;
+  return v < base ? v : -1;
+}
+
+}  // namespace
+
+int16_t parse_int(const char*& p) {
+  while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  int base = 10;
+  if (*p == '0') {
+    ++p;
+    base = 8;
+    if (*p == 'x' || *p == 'X') {
+      ++p;
+      base = 16;
+    }
+  }
+  uint16_t value = 0;  // unsigned, so that the wrap is defined
+  for (int d; (d = digit_value(*p, base)) >= 0; ++p) value = static_cast<uint16_t>(value * base + d);
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace kesto

@@ -1,0 +1,78 @@
+// Option words begin with '-' and hold one or more option letters; every
+// other word is kept, in order, for the caller.
+#include "options/parse_options.h"
+
+namespace kesto {
+
+const OptionEntry* find_option(char letter, const OptionEntry* table, int count) {
+  for (int i = 0; i < count; ++i)
+    if (option_letter(table[i]) == letter) return &table[i];
+  return nullptr;
+}
+
+const char* set_option(const OptionEntry& entry, const char* position, std::FILE* err) {
+  const char* p = position + 1;
+  switch (option_type(entry)) {
+    case static_cast<uint16_t>(OptionType::Integer):
+      *entry.target.number = parse_int(p);
+      return p;
+    case static_cast<uint16_t>(OptionType::Boolean):
+      *entry.target.number = 1;
+      return p;
+    case static_cast<uint16_t>(OptionType::Character):
+      *entry.target.number = static_cast<signed char>(*p);
+      return *p == '\0' ? nullptr : p + 1;
+    case static_cast<uint16_t>(OptionType::String):
+      *entry.target.text = p;
+      return nullptr;
+    case static_cast<uint16_t>(OptionType::Procedure):
+      entry.target.procedure(p);
+      return nullptr;
+    default:
+      std::fputs("INTERNAL ERROR: BAD ARGUMENT TYPE\n", err);
+      return p;
+  }
+}
+
+namespace {
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Applies the letters of one option word; false at an illegal letter.
+bool apply_word(const char* word, const OptionEntry* table, int count, std::FILE* err, char& illegal) {
+  for (const char* p = word + 1; p != nullptr && *p != '\0';) {
+    // A byte above 127 never names an option.
+    const OptionEntry* entry = static_cast<unsigned char>(*p) > 127 ? nullptr : find_option(fold(*p), table, count);
+    if (entry == nullptr) {
+      illegal = *p;
+      return false;
+    }
+    p = set_option(*entry, p, err);
+  }
+  return true;
+}
+
+}  // namespace
+
+ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int count, std::FILE* err) {
+  ParseResult result;
+  if (argc == 1) {
+    result.status = ParseResult::NoArguments;
+    return result;
+  }
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    char* word = argv[i];
+    if (word[0] != '-') {
+      argv[kept++] = word;
+    } else if (word[1] != '\0' && !apply_word(word, table, count, err, result.illegal_letter)) {
+      result.status = ParseResult::IllegalLetter;
+      result.count = kept;
+      return result;
+    }
+  }
+  result.count = kept;
+  return result;
+}
+
+}  // namespace kesto

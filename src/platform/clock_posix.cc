@@ -1,0 +1,31 @@
+// Calendar time for the footer stamp, from the C library's clock.
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace kesto::platform {
+namespace {
+
+DateTime from_tm(const std::tm& t) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
+}
+
+}  // namespace
+
+std::optional<DateTime> local_time_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &t) == nullptr)
+    return std::nullopt;
+  return from_tm(t);
+}
+
+std::optional<DateTime> utc_time(int64_t seconds) {
+  std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm t{};
+  if (static_cast<int64_t>(when) != seconds || gmtime_r(&when, &t) == nullptr)
+    return std::nullopt;
+  return from_tm(t);
+}
+
+}  // namespace kesto::platform

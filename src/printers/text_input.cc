@@ -1,0 +1,88 @@
+// Text-mode translation over a read-ahead buffer. A request always takes
+// count raw bytes unless the file ends, so records keep their boundaries.
+#include "printers/text_input.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kesto {
+namespace {
+
+constexpr std::size_t raw_size = 64 * 1024;
+constexpr char ctrl_z = 26;
+
+// Makes raw bytes available; false at end of file or on an error.
+bool refill(TextInput& in) {
+  if (in.raw_pos < in.raw_end) return true;
+  if (in.raw_eof) return false;
+  long n = platform::read_input(in.file, in.raw.get(), raw_size);
+  if (n <= 0) {
+    in.raw_eof = true;
+    if (n < 0) in.error = errno != 0 ? errno : EIO;
+    return false;
+  }
+  in.raw_pos = 0;
+  in.raw_end = static_cast<std::size_t>(n);
+  return true;
+}
+
+std::size_t take_raw(TextInput& in, char* buffer, std::size_t count) {
+  std::size_t taken = 0;
+  while (taken < count && refill(in)) {
+    std::size_t n = std::min(count - taken, in.raw_end - in.raw_pos);
+    std::memcpy(buffer + taken, in.raw.get() + in.raw_pos, n);
+    in.raw_pos += n;
+    taken += n;
+  }
+  return taken;
+}
+
+bool next_raw_is_lf(TextInput& in) { return refill(in) && in.raw[in.raw_pos] == '\n'; }
+
+// Drops every CR that an LF follows, the request's last byte included (its
+// LF stays in the file for the next request).
+std::size_t drop_cr_before_lf(TextInput& in, char* buffer, std::size_t n, bool cut) {
+  char* cr = static_cast<char*>(std::memchr(buffer, '\r', n));
+  if (cr == nullptr) return n;
+  std::size_t out = static_cast<std::size_t>(cr - buffer);
+  for (std::size_t i = out; i < n; ++i) {
+    char c = buffer[i];
+    if (c == '\r') {
+      bool lf_follows = i + 1 < n ? buffer[i + 1] == '\n' : !cut && next_raw_is_lf(in);
+      if (lf_follows) continue;
+    }
+    buffer[out++] = c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<TextInput> text_open(const char* path) {
+  std::optional<platform::InputFile> file = platform::open_input(path);
+  if (!file) return std::nullopt;
+  TextInput input;
+  input.file = *file;
+  input.raw = std::make_unique<char[]>(raw_size);
+  return input;
+}
+
+long text_read(TextInput& input, char* buffer, std::size_t count) {
+  if (input.ended) return 0;
+  std::size_t n = take_raw(input, buffer, count);
+  if (n == 0 && input.error != 0) return -1;
+  bool cut = false;
+  if (void* z = std::memchr(buffer, ctrl_z, n)) {
+    n = static_cast<std::size_t>(static_cast<char*>(z) - buffer);
+    input.ended = true;
+    cut = true;
+  }
+  return static_cast<long>(drop_cr_before_lf(input, buffer, n, cut));
+}
+
+void text_close(TextInput& input) {
+  platform::close_input(input.file);
+  input.file.fd = -1;
+}
+
+}  // namespace kesto

@@ -1,0 +1,109 @@
+// The text printer works on whole blocks of delivered bytes: runs of
+// ordinary characters go out in one copy, and only TAB, LF, FF and CR, and
+// the wrap point, need a decision.
+#include "printers/text_printer.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "printers/file_messages.h"
+#include "sheet/footer.h"
+#include "sheet/index_tab.h"
+#include "sheet/layout.h"
+
+namespace kesto {
+namespace {
+
+constexpr std::size_t block_size = 64 * 1024;
+
+struct SpecialBytes {
+  bool table[256] = {};
+  constexpr SpecialBytes() { table['\t'] = table['\n'] = table['\f'] = table['\r'] = true; }
+};
+constexpr SpecialBytes special;
+
+struct TextState {
+  Job& job;
+  long long column = 0;  // tabs can carry it far past the wrap point
+  long long tab_stop;    // magnitude of the tab spacing
+};
+
+void expand_tab(TextState& s) {
+  long long spaces = s.tab_stop - s.column % s.tab_stop;
+  put_repeated(s.job.out, ' ', static_cast<long>(spaces));
+  s.column += spaces;
+}
+
+// Writes ordinary bytes from text up to end; returns where it stopped.
+const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
+  const int max_column = s.job.settings.max_column;
+  // A tab may have left the line beyond its last column: the character
+  // starts a new line rather than being lost past the right margin.
+  if (s.column > max_column) {
+    new_line(s.job);
+    s.column = 0;
+  }
+  long long room = max_column + 1 - s.column;
+  const char* stop = end - text > room ? text + room : end;
+  const char* p = text;
+  while (p < stop && !special.table[static_cast<unsigned char>(*p)]) ++p;
+  put(s.job.out, text, static_cast<std::size_t>(p - text));
+  s.column += p - text;
+  if (s.column > max_column) {
+    new_line(s.job);
+    s.column = 0;
+  }
+  return p;
+}
+
+void print_block(TextState& s, const char* text, const char* end) {
+  while (text < end) {
+    switch (*text) {
+      case '\t':
+        expand_tab(s);
+        ++text;
+        break;
+      case '\n':
+        new_line(s.job);
+        s.column = 0;
+        ++text;
+        break;
+      case '\f':
+        next_half(s.job);
+        s.column = 0;
+        ++text;
+        break;
+      case '\r':
+        put(s.job.out, '\r');
+        ++text;
+        break;
+      default:
+        text = put_ordinary_run(s, text, end);
+    }
+  }
+}
+
+void end_text_file(Job& job) {
+  print_footer(job);
+  // A last sheet holding only a left half still gets its index tab.
+  if (job.sheet.page_no & 1) job.sheet.page_no = wrap16(job.sheet.page_no + 1);
+  print_index_tab(job);
+  end_sheet(job);
+}
+
+}  // namespace
+
+void print_text_file(Job& job, const char* path) {
+  std::optional<TextInput> input = open_for_printing(job, path);
+  if (!input) return;
+  start_file_layout(job);
+  int tab_size = job.settings.tab_size;
+  TextState state{job, 0, std::abs(tab_size)};
+  auto block = std::make_unique<char[]>(block_size);
+  long n;
+  while ((n = text_read(*input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
+  end_text_file(job);
+  close_after_printing(job, *input, path);
+}
+
+}  // namespace kesto

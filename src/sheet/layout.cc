@@ -1,0 +1,51 @@
+// Line, half and sheet counting, and the PCL that moves between halves.
+#include "sheet/layout.h"
+
+#include "sheet/footer.h"
+#include "sheet/index_tab.h"
+
+namespace kesto {
+
+void start_file_layout(Job& job) {
+  job.sheet = SheetState{0, 1, false};
+  put_margins(job.out, columns::left_half_right, columns::left_half_left);
+}
+
+void new_line(Job& job) {
+  // Counted in int so that a half of 32767 lines still ends.
+  int line_no = job.sheet.line_no + 1;
+  if (line_no > job.settings.lines_per_half) {
+    next_half(job);
+    return;
+  }
+  job.sheet.line_no = wrap16(line_no);
+  put(job.out, "\r\n");
+}
+
+void next_half(Job& job) {
+  print_footer(job);
+  job.sheet.line_no = 0;
+  if (!job.sheet.right_half) {
+    put_margins(job.out, columns::right_half_right, columns::right_half_left);
+  } else {
+    print_index_tab(job);
+    end_sheet(job);
+    put_margins(job.out, columns::left_half_right, columns::left_half_left);
+  }
+  job.sheet.page_no = wrap16(job.sheet.page_no + 1);
+  job.sheet.right_half = !job.sheet.right_half;
+}
+
+void end_sheet(Job& job) {
+  if (!job.settings.no_divider) draw_divider(job);
+  put(job.out, '\f');
+}
+
+void draw_divider(Job& job) {
+  put_margins(job.out, columns::divider_right, columns::divider_left);
+  // One mark per half row, from row 0 down to the footer row.
+  int marks = wrap16(2 * job.settings.print_length + 1);
+  for (int i = 0; i < marks; ++i) put(job.out, "|\r\033=");
+}
+
+}  // namespace kesto
