@@ -68,16 +68,21 @@ std::optional<TextInput> text_open(const char* path) {
 }
 
 long text_read(TextInput& input, char* buffer, std::size_t count) {
-  if (input.ended) return 0;
-  std::size_t n = take_raw(input, buffer, count);
-  if (n == 0 && input.error != 0) return -1;
-  bool cut = false;
-  if (void* z = std::memchr(buffer, ctrl_z, n)) {
-    n = static_cast<std::size_t>(static_cast<char*>(z) - buffer);
-    input.ended = true;
-    cut = true;
+  // A request of one byte that meets the CR of a pair delivers nothing; it
+  // is not the end of the input, so the next request follows at once.
+  for (;;) {
+    if (input.ended) return 0;
+    std::size_t n = take_raw(input, buffer, count);
+    if (n == 0) return input.error != 0 ? -1 : 0;
+    bool cut = false;
+    if (void* z = std::memchr(buffer, ctrl_z, n)) {
+      n = static_cast<std::size_t>(static_cast<char*>(z) - buffer);
+      input.ended = true;
+      cut = true;
+    }
+    std::size_t delivered = drop_cr_before_lf(input, buffer, n, cut);
+    if (delivered > 0 || cut) return static_cast<long>(delivered);
   }
-  return static_cast<long>(drop_cr_before_lf(input, buffer, n, cut));
 }
 
 void text_close(TextInput& input) {

@@ -1,0 +1,85 @@
+// The text-mode reader delivers the same bytes whatever the request size.
+#include <gtest/gtest.h>
+
+#include "printers/text_input.h"
+#include "test_support.h"
+
+namespace kesto::testing {
+namespace {
+
+// Reads the whole file in requests of one size.
+std::string read_all(const std::string& path, std::size_t request) {
+  std::optional<TextInput> in = text_open(path.c_str());
+  EXPECT_TRUE(in.has_value());
+  std::string delivered;
+  std::vector<char> buffer(request);
+  long n;
+  while ((n = text_read(*in, buffer.data(), request)) > 0) delivered.append(buffer.data(), static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0);
+  text_close(*in);
+  return delivered;
+}
+
+TEST(TextInput, TranslatesTheSameForEveryRequestSize) {
+  struct {
+    const char* what;
+    std::string raw;
+    std::string delivered;
+  } cases[] = {
+      {"plain bytes pass unchanged", "abc\tdef\n\f\x1b\x80\xff", "abc\tdef\n\f\x1b\x80\xff"},
+      {"CR LF arrives as LF", "a\r\nb\r\n", "a\nb\n"},
+      {"a lone CR stays", "a\rb", "a\rb"},
+      {"CR CR LF arrives as CR LF", "a\r\r\nb", "a\r\nb"},
+      {"a CR at the end of the file stays", "ab\r", "ab\r"},
+      {"Ctrl-Z ends the input", "ab\x1a" "cd\r\n", "ab"},
+      {"a CR before Ctrl-Z stays", "ab\r\x1a\n", "ab\r"},
+      {"Ctrl-Z first gives nothing", std::string("\x1a" "abc"), ""},
+      {"NUL bytes pass", std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"many pairs in a row", "\r\n\r\n\r\r\n\n", "\n\n\r\n\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string path = dir.write("in", c.raw);
+    for (std::size_t request = 1; request <= c.raw.size() + 2; ++request) {
+      SCOPED_TRACE(std::string(c.what) + ", request size " + std::to_string(request));
+      EXPECT_EQ(escaped(c.delivered), escaped(read_all(path, request)));
+    }
+  }
+}
+
+TEST(TextInput, APairSplitAcrossTheReadAheadStillArrivesAsOneLf) {
+  // The CR is the last byte of the reader's first raw block of 64 KiB.
+  std::string raw(64 * 1024 - 1, 'a');
+  raw += "\r\nz";
+  TempDir dir;
+  std::string path = dir.write("in", raw);
+  std::string expected(64 * 1024 - 1, 'a');
+  expected += "\nz";
+  for (std::size_t request : {1u, 7u, 64u, 4096u, 65535u, 65536u, 100000u})
+    EXPECT_TRUE(same_bytes(expected, read_all(path, request))) << "request size " << request;
+}
+
+TEST(TextInput, RequestsKeepRecordBoundaries) {
+  // Each request takes its full count of raw bytes; a shortened record is
+  // delivered short rather than borrowing from the next.
+  TempDir dir;
+  std::string path = dir.write("in", "ab\r\ncdEFGH");
+  std::optional<TextInput> in = text_open(path.c_str());
+  ASSERT_TRUE(in.has_value());
+  char buffer[4];
+  EXPECT_EQ(text_read(*in, buffer, 4), 3);
+  EXPECT_EQ(std::string(buffer, 3), "ab\n");
+  EXPECT_EQ(text_read(*in, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "cdEF");
+  EXPECT_EQ(text_read(*in, buffer, 4), 2);
+  EXPECT_EQ(text_read(*in, buffer, 4), 0);
+  text_close(*in);
+}
+
+TEST(TextInput, MissingFileCannotBeOpened) {
+  TempDir dir;
+  EXPECT_FALSE(text_open((dir.path() + "/none").c_str()).has_value());
+}
+
+}  // namespace
+}  // namespace kesto::testing
