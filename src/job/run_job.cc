@@ -8,7 +8,7 @@
 
 #include "job/derive_settings.h"
 #include "job/job_header.h"
-#include "options/parse_options.h"
+#include "job/read_settings.h"
 #include "platform/platform.h"
 #include "printers/screen_printer.h"
 #include "printers/text_printer.h"
@@ -29,12 +29,6 @@ void print_banner(const Console& console) {
   std::fputs("\n", console.out);
 }
 
-void report_usage(const ParseResult& parse, const OptionTable& table, const Console& console) {
-  if (parse.status == ParseResult::IllegalLetter)
-    std::fprintf(console.err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
-  print_usage(table.data(), option_count, console.err);
-}
-
 // SOURCE_DATE_EPOCH: a whole number of seconds fixes every stamp; anything
 // else is ignored.
 std::optional<int64_t> source_date_epoch() {
@@ -46,25 +40,6 @@ std::optional<int64_t> source_date_epoch() {
     seconds = seconds * 10 + (*p - '0');
   }
   return seconds;
-}
-
-// The environment value is one option word; it stays in place for the
-// whole run, so string options may refer into it.
-ParseResult parse_environment(const OptionTable& table, const Console& console) {
-  const char* value = platform::env_lookup("KESTO");
-  if (value == nullptr) return {};
-  char empty[] = "";
-  char* words[] = {empty, const_cast<char*>(value)};
-  return parse_options(2, words, table.data(), option_count, console.err);
-}
-
-bool refuse_tab_size(const Job& job, const OptionTable& table) {
-  if (job.settings.tab_size != 0) return false;
-  std::fputs("kesto: -t0: the spacing of tab stops must be a whole number other than 0"
-             " (a negative spacing counts as its magnitude)\n",
-             job.console.err);
-  print_usage(table.data(), option_count, job.console.err);
-  return true;
 }
 
 bool open_job_output(Job& job, const JobIo& io) {
@@ -124,15 +99,8 @@ int run_job(int argc, char** argv, const JobIo& io) {
   Job job;
   job.console = io.console;
   print_banner(job.console);
-  OptionTable table = option_table(job.settings);
-
-  ParseResult parse = parse_environment(table, job.console);
-  if (parse.status == ParseResult::Ok) parse = parse_options(argc, argv, table.data(), option_count, job.console.err);
-  if (parse.status != ParseResult::Ok) {
-    report_usage(parse, table, job.console);
-    return exit_usage;
-  }
-  if (refuse_tab_size(job, table)) return exit_usage;
+  SettingsOutcome settings = read_settings(job.settings, argc, argv, job.console);
+  if (!settings.ok) return exit_usage;
 
   int16_t top_margin = derive_settings(job.settings);
   if (!job.settings.ibm_mode) job.tab_x = initial_tab_x(job.settings.tab_start);
@@ -141,7 +109,7 @@ int run_job(int argc, char** argv, const JobIo& io) {
   std::fflush(job.console.out);
   if (!open_job_output(job, io)) return exit_usage;
   write_job_header(job.out, job.settings, top_margin);
-  for (int i = 1; i < parse.count; ++i) print_argument(job, argv[i]);
+  for (int i = 1; i < settings.retained; ++i) print_argument(job, argv[i]);
   return close_job_output(job);
 }
 
