@@ -1,0 +1,147 @@
+// The footer stamp as exact text, one per half or one per sheet.
+#include <gtest/gtest.h>
+
+#include "expected_pcl.h"
+#include "sheet/footer.h"
+#include "test_support.h"
+
+namespace kesto::testing {
+namespace {
+
+struct FooterJob {
+  std::string written;
+  Job job;
+  FooterJob() {
+    open_stream(job.out, platform::memory_output(written));
+    job.fixed_time = 1709802300;  // 7 March 2024, 9:05 UTC
+    job.file_name = "notes.txt";
+    job.full_path = "docs/notes.txt";
+  }
+  std::string footer() {
+    print_footer(job);
+    flush(job.out);
+    return written;
+  }
+};
+
+TEST(Footer, DateAndTimeArePaddedAsPrinted) {
+  struct {
+    int64_t epoch;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {1709802300, " 3/07/2024", " 9:05"},  // month, day, hour and minute below 10
+      {1797983940, "12/22/2026", "23:59"},
+      {0, " 1/01/1970", " 0:00"},
+  };
+  for (const auto& c : cases) {
+    std::optional<platform::DateTime> when = platform::utc_time(c.epoch);
+    EXPECT_EQ(date_text(when), c.date);
+    EXPECT_EQ(time_text(when), c.time);
+  }
+}
+
+TEST(Footer, WithoutAClockTheFieldsKeepTheirWidth) {
+  EXPECT_EQ(date_text(std::nullopt), "?\?/?\?/?\?\?\?");
+  EXPECT_EQ(time_text(std::nullopt), "?\?:?\?");
+  FooterJob f;
+  f.job.fixed_time = INT64_MAX;  // beyond any calendar the system can show
+  EXPECT_EQ(f.footer(), "\r\033&a62RFile: notes.txt" + std::string(39, ' ') + "?\?/?\?/?\?\?\? ?\?:?\? Page  1");
+}
+
+TEST(Footer, OnePerHalfWithTheDivider) {
+  struct {
+    const char* what;
+    int16_t page;
+    int16_t print_length;
+    std::string expected;
+  } cases[] = {
+      {"page 1", 1, 62, "\r\033&a62RFile: notes.txt" + std::string(39, ' ') + " 3/07/2024  9:05 Page  1"},
+      {"page 99", 99, 62, "\r\033&a62RFile: notes.txt" + std::string(39, ' ') + " 3/07/2024  9:05 Page 99"},
+      {"page 100 widens", 100, 62, "\r\033&a62RFile: notes.txt" + std::string(39, ' ') + " 3/07/2024  9:05 Page 100"},
+      {"the row follows the print length", 2, 40,
+       "\r\033&a40RFile: notes.txt" + std::string(39, ' ') + " 3/07/2024  9:05 Page  2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FooterJob f;
+    f.job.sheet.page_no = c.page;
+    f.job.settings.print_length = c.print_length;
+    EXPECT_TRUE(same_bytes(c.expected, f.footer()));
+  }
+}
+
+TEST(Footer, OnePerSheetWithoutTheDivider) {
+  struct {
+    int16_t page;
+    std::string expected;
+  } cases[] = {
+      {1, ""},  // a left half closes no sheet
+      {2, "\033&a0r172m5L\r\033&a62RFile: notes.txt" + std::string(124, ' ') + "Page: 1    3/07/2024  9:05"},
+      {1998, "\033&a0r172m5L\r\033&a62RFile: notes.txt" + std::string(124, ' ') + "Page: 999  3/07/2024  9:05"},
+      {2000, "\033&a0r172m5L\r\033&a62RFile: notes.txt" + std::string(124, ' ') + "Page: 1000  3/07/2024  9:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    FooterJob f;
+    f.job.settings.no_divider = 1;
+    f.job.sheet.page_no = c.page;
+    EXPECT_TRUE(same_bytes(c.expected, f.footer()));
+  }
+}
+
+TEST(Footer, NoStampWritesNothing) {
+  for (int16_t no_divider : {0, 1}) {
+    FooterJob f;
+    f.job.settings.no_stamp = 1;
+    f.job.settings.no_divider = no_divider;
+    f.job.sheet.page_no = 2;
+    EXPECT_EQ(f.footer(), "");
+  }
+}
+
+TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
+  std::string path47 = std::string(40, 'd') + "/ab.txt";  // 47 characters
+  std::string path48 = "abc" + std::string(37, 'd') + "/xy.text";  // 48 characters
+  std::string long_name(60, 'n');
+  struct {
+    const char* what;
+    int16_t tab_start;
+    std::string full_path, file_name, shown;
+  } cases[] = {
+      {"without tabs, the file name", -1, "docs/notes.txt", "notes.txt", "notes.txt"},
+      {"with tabs, the full path", 0, "docs/notes.txt", "notes.txt", "docs/notes.txt"},
+      {"with tabs, 47 characters shown whole", 2, path47, "ab.txt", path47},
+      {"with tabs, 48 characters shortened", 2, path48, "xy.text", "abc.../xy.text"},
+      {"a long name is not cut", -1, "x/" + long_name, long_name, long_name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FooterJob f;
+    f.job.settings.tab_start = c.tab_start;
+    f.job.full_path = c.full_path;
+    f.job.file_name = c.file_name;
+    EXPECT_EQ(footer_name(f.job), c.shown);
+    std::string field = c.shown.size() < 48 ? c.shown + std::string(48 - c.shown.size(), ' ') : c.shown;
+    EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + field + " 3/07/2024  9:05 Page  1", f.footer()));
+  }
+}
+
+TEST(Footer, SourceDateEpochThatIsNotANumberIsIgnored) {
+  // The stamp then shows the clock; only its width can be checked.
+  TempDir dir;
+  std::string file = dir.write("f.txt", "");
+  ScopedEnv env("KESTO", nullptr);
+  for (const char* value : {"12x", "-5", " 1", ""}) {
+    SCOPED_TRACE(value);
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", value);
+    RunResult r = run_kesto({file});
+    EXPECT_EQ(r.status, 0);
+    std::size_t at = r.pcl.find("File: f.txt");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(r.pcl.find("?"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kesto::testing
