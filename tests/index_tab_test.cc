@@ -1,0 +1,115 @@
+// Index tabs: where each file's tab stands, and the exact tab sequence.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "expected_pcl.h"
+#include "test_support.h"
+
+namespace kesto::testing {
+namespace {
+
+using namespace pcl;
+
+std::string tab(int x, const std::string& name) {
+  return "\033&f0S" + full_width + "\033*p" + std::to_string(x) +
+         "x2235Y\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T" + name + "\033(s0p0s0b17H\033&f1S";
+}
+
+/// The horizontal places of the tabs drawn in a job, in order.
+std::vector<int> tab_places(const std::string& pcl) {
+  std::vector<int> places;
+  std::regex place("\033\\*p(-?[0-9]+)x2235Y");
+  for (std::sregex_iterator it(pcl.begin(), pcl.end(), place), end; it != end; ++it)
+    places.push_back(std::stoi((*it)[1]));
+  return places;
+}
+
+class IndexTabs : public ::testing::Test {
+ protected:
+  /// Runs kesto over n one-line files with the given options.
+  RunResult run_files(int n, std::vector<std::string> options, const std::string& content = "x\n") {
+    for (int i = 0; i < n; ++i) options.push_back(dir.write("f" + std::to_string(i) + ".txt", content));
+    return run_kesto(options);
+  }
+  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", fixed_epoch};
+  ScopedEnv no_environment_options{"KESTO", nullptr};
+  TempDir dir;
+};
+
+TEST_F(IndexTabs, PlacesStepFromFileToFile) {
+  struct {
+    const char* option;
+    int files;
+    std::vector<int> places;
+  } cases[] = {
+      {"-m1", 7, {90, 590, 1090, 1590, 2090, 2590, 90}},
+      {"-m", 2, {90, 590}},  // no number is 0
+      {"-m0", 1, {90}},
+      {"-m6", 2, {2590, 90}},
+      {"-m9", 1, {90}},
+      {"-m65", 1, {90}},
+      {"-m100", 2, {90, 590}},  // the start wraps in 16 bits, the limits still send it home
+      {"-m32767", 1, {90}},
+      {"-m-1", 3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    RunResult r = run_files(c.files, {c.option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(tab_places(r.pcl), c.places);
+  }
+}
+
+TEST_F(IndexTabs, EverySheetOfAFileKeepsItsPlace) {
+  std::string three_sheets;
+  for (int i = 0; i < 300; ++i) three_sheets += "x\n";
+  std::vector<std::string> words = {"-m2", dir.write("a.txt", three_sheets), dir.write("b.txt", "y\n")};
+  EXPECT_EQ(tab_places(run_kesto(words).pcl), (std::vector<int>{590, 590, 590, 1090}));
+}
+
+TEST_F(IndexTabs, AFileWithoutATabUsesNoPlace) {
+  // A file that cannot be opened, and a screen file ending in a left half.
+  std::vector<std::string> text_words = {"-m1", dir.write("a.txt", "a"), dir.path() + "/gone.txt",
+                                         dir.write("b.txt", "b")};
+  EXPECT_EQ(tab_places(run_kesto(text_words).pcl), (std::vector<int>{90, 590}));
+
+  std::string one_screen(64, 's');
+  std::string right_half_screens(64 * 16 * 4, 's');  // 4 screens of 19 lines: into the right half
+  std::vector<std::string> screen_words = {"-s", "-m1", dir.write("s1.scr", right_half_screens),
+                                           dir.write("s2.scr", one_screen), dir.write("s3.scr", right_half_screens)};
+  EXPECT_EQ(tab_places(run_kesto(screen_words).pcl), (std::vector<int>{90, 590}));
+}
+
+TEST_F(IndexTabs, IbmModeSwitchesTabsOff) { EXPECT_EQ(tab_places(run_files(2, {"-m1", "-i"}).pcl), std::vector<int>{}); }
+
+TEST_F(IndexTabs, WholeJobWithATabAndTheFullPathInTheFooter) {
+  std::string path = dir.write("a.txt", "x\n");
+  RunResult r = run_kesto({"-m1", path});
+  EXPECT_TRUE(same_bytes(header() + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt") + eject() + job_end,
+                         r.pcl));
+}
+
+TEST_F(IndexTabs, AFixedNameOrNone) {
+  std::string path = dir.write("a.txt", "");
+  for (std::string name : {"Chapter", ""}) {
+    SCOPED_TRACE(name);
+    RunResult r = run_kesto({"-m1", "-n" + name, path});
+    EXPECT_NE(r.pcl.find(tab(90, name)), std::string::npos);
+  }
+}
+
+TEST_F(IndexTabs, CombinedDuplexFilesStillStepAndTheRightHalfClosesTheSheet) {
+  // Two halves of file a: the tab is drawn once, when the right half closes.
+  std::vector<std::string> words = {"-m3", "-c", "-d", dir.write("a.txt", "a\fb"), dir.write("b.txt", "c")};
+  RunResult r = run_kesto(words);
+  EXPECT_TRUE(same_bytes(header(5, true) + left_half + "a" + footer(words[3], 1) + right_half + "b" +
+                             footer(words[3], 2) + tab(1090, "a.txt") + eject() + left_half + "c" +
+                             footer(words[4], 1) + tab(1590, "b.txt") + eject() + job_end,
+                         r.pcl));
+}
+
+}  // namespace
+}  // namespace kesto::testing

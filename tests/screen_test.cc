@@ -1,0 +1,114 @@
+// Forth screen files: numbered screens of 16 numbered lines.
+#include <gtest/gtest.h>
+
+#include "expected_pcl.h"
+#include "test_support.h"
+
+namespace kesto::testing {
+namespace {
+
+using namespace pcl;
+
+std::string screen_line(int n, const std::string& text) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "   %2d: ", n);
+  return prefix + text + "\r\n";
+}
+
+/// A whole screen of 16 lines as printed, each line's text given.
+std::string printed_screen(int number, const std::vector<std::string>& texts) {
+  std::string s = "       Screen " + std::to_string(number) + "\r\n";
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    s += screen_line(static_cast<int>(i), texts[i]);
+  return s + "\r\n\r\n";
+}
+
+std::string record(char c) { return std::string(64, c); }
+
+class Screens : public ::testing::Test {
+ protected:
+  std::string job(const std::string& content, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), "-s");
+    options.push_back(dir.write("f.scr", content));
+    RunResult r = run_kesto(options);
+    EXPECT_EQ(r.status, 0);
+    return r.pcl;
+  }
+  /// A screen-mode job around the given page data, ending in a left half.
+  static std::string framed(const std::string& pages) {
+    return header() + front + left_half + pages + footer("f.scr", 1) + eject() + job_end;
+  }
+  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", fixed_epoch};
+  ScopedEnv no_environment_options{"KESTO", nullptr};
+  TempDir dir;
+};
+
+TEST_F(Screens, EmptyFilePrintsNoHeading) { EXPECT_TRUE(same_bytes(framed(""), job(""))); }
+
+TEST_F(Screens, AFullScreenAndTheStartOfTheNext) {
+  std::string content;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 16; ++i) {
+    content += record(static_cast<char>('a' + i));
+    texts.push_back(record(static_cast<char>('a' + i)));
+  }
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, texts)), job(content)));
+  // 17 records: screen 1 has only its line 0, and still its two empty lines.
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, texts) + printed_screen(1, {record('q')})),
+                         job(content + record('q'))));
+}
+
+TEST_F(Screens, RecordsShowTheirBytesUpToTheFirstNul) {
+  std::string with_nul = "abc" + std::string(1, '\0') + std::string(60, 'z');
+  std::string content = std::string(1, '\0') + std::string(63, 'y') + with_nul + record('w');
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, {"", "abc", record('w')})), job(content)));
+}
+
+TEST_F(Screens, ShortRecordsShowOnlyWhatTheyDelivered) {
+  struct {
+    const char* what;
+    std::string content;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"a short last record", record('a') + "tail", {record('a'), "tail"}},
+      {"a record shortened by a CR LF pair", "ab\r\n" + std::string(60, 'c') + record('d'),
+       {"ab\n" + std::string(60, 'c'), record('d')}},
+      {"a record cut by Ctrl-Z ends the file", record('a') + "xy\x1a" + std::string(61, 'q') + record('r'),
+       {record('a'), "xy"}},
+      {"a short record after a long one shows no stale bytes", record('a') + "b", {record('a'), "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(same_bytes(framed(printed_screen(0, c.texts)), job(c.content)));
+  }
+}
+
+TEST_F(Screens, CtrlZAtTheStartOfARecord) {
+  std::vector<std::string> sixteen(16, record('a'));
+  std::string full_screen;
+  for (const std::string& r : sixteen) full_screen += r;
+  // At the start of a screen: the file ends before its heading.
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, sixteen)), job(full_screen + "\x1a" + record('b'))));
+  // At the start of a later record: that line and the rest are left out.
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, {record('a')})), job(record('a') + "\x1a" + record('b'))));
+}
+
+TEST_F(Screens, ScreensRunOnAcrossHalves) {
+  // Four screens take 76 lines: the left half holds 61, the rest go right.
+  std::string content(64 * 16 * 4, 'x');
+  std::string pcl = job(content);
+  std::string left_end = pcl.substr(0, pcl.find(right_half));
+  std::size_t left_lines = 0;
+  for (std::size_t at = 0; (at = left_end.find("\r\n", at)) != std::string::npos; at += 2) ++left_lines;
+  EXPECT_EQ(left_lines, 60u);  // the 61st line end closes the half
+  EXPECT_NE(pcl.find(footer("f.scr", 2)), std::string::npos);
+  EXPECT_EQ(pcl.find(footer("f.scr", 3)), std::string::npos);
+}
+
+TEST_F(Screens, TopMarginIsFiveLinesAndIbmModeFour) {
+  EXPECT_EQ(job("", {"-p40"}).substr(0, header(5).size()), header(5));
+  EXPECT_EQ(job("", {"-i"}).substr(0, header(4).size()), header(4));
+}
+
+}  // namespace
+}  // namespace kesto::testing

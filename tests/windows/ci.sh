@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# kesto.exe under Wine against the Linux kesto: the same jobs must give the
+# same bytes. Builds both, runs whole jobs through each with a fixed clock,
+# and checks what only Windows has: drive letters and backslashes in the
+# directory prefix, hidden files, and the printer port PRN.
+#
+#   tests/windows/ci.sh            (needs g++-mingw-w64-x86-64, wine, wine64)
+#
+# Exits 0 when every check passes, 1 on any mismatch, 2 when it cannot run.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build_windows=$root/build-windows
+build_native=$root/build-windows-native
+exe=$build_windows/kesto.exe
+native=$build_native/kesto
+
+step() { printf '== %s\n' "$*"; }
+die() {
+  printf 'tests/windows: %s\n' "$*" >&2
+  exit 2
+}
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver cmake timeout cmp; do
+  command -v "$tool" >/dev/null || die "$tool is not installed"
+done
+
+step "building kesto.exe in $build_windows"
+timeout 300 cmake -S "$root" -B "$build_windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_WERROR=ON >/dev/null
+timeout 300 cmake --build "$build_windows" --target kesto -j8 >/dev/null
+step "building the Linux kesto in $build_native"
+timeout 300 cmake -S "$root" -B "$build_native" -DKESTO_TESTS=OFF -DKESTO_WERROR=ON >/dev/null
+timeout 300 cmake --build "$build_native" --target kesto -j8 >/dev/null
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' WINEARCH=win64
+export SOURCE_DATE_EPOCH=1700000000
+unset KESTO DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step "starting a fresh Wine prefix"
+timeout 180 wine wineboot --init >/dev/null 2>&1 || die "wineboot did not finish"
+timeout 60 wineserver -w || true
+
+# --- fixtures -----------------------------------------------------------
+files=$work/files
+mkdir -p "$files/Sub/dir.txt" "$work/lin" "$work/win" "$work/ref"
+cd "$files"
+printf 'a\tb\tc\td\n\tindented\n1234567\tx\n%s\tat 78\n%s\tat 79\n\t\t\t\t\t\t\t\t\t\tfar\n' \
+  "$(printf '%078d' 0)" "$(printf '%079d' 0)" >tabs.txt
+{
+  printf '%0200d\n' 0
+  printf '%080d\n' 0
+  printf '%081d\n' 0
+  printf '%0160d' 0
+} >long.txt
+printf 'first\r\nsecond\r\nlone\rcr\r\r\nend' >crlf.txt
+printf 'page one\fpage two\n\fafter a form feed\n\f' >formfeed.txt
+printf 'kept\r\nkept too\n\032ignored\n' >ctrlz.txt
+for i in $(seq 1 200); do printf 'line %d of many\n' "$i"; done >many.txt
+: >empty.txt
+for i in $(seq 0 40); do printf '%-63s\n' "screen line $i"; done >screen.scr
+printf 'notes\n' >Sub/Notes.txt
+printf 'hidden\n' >Sub/.hidden.txt  # Wine shows dot files as hidden
+texts=(tabs.txt long.txt crlf.txt formfeed.txt ctrlz.txt many.txt empty.txt)
+
+failures=0
+fail() {
+  printf 'FAIL %s\n' "$*"
+  failures=$((failures + 1))
+}
+
+# Runs one kesto job in the fixtures folder: run_job <label> <binary> <out dir> <args...>.
+# Leaves <label>.stdout, .stderr and .status beside the output.
+run_job() {
+  local label=$1 binary=$2 dir=$3
+  shift 3
+  local status=0
+  if [[ $binary == "$exe" ]]; then
+    timeout 60 wine "$exe" "$@" >"$dir/$label.stdout.raw" 2>"$dir/$label.stderr.raw" || status=$?
+    # The console is in text mode there: every line ends in CR LF.
+    sed 's/\r$//' "$dir/$label.stdout.raw" >"$dir/$label.stdout"
+    sed 's/\r$//' "$dir/$label.stderr.raw" >"$dir/$label.stderr"
+  else
+    timeout 60 "$binary" "$@" >"$dir/$label.stdout" 2>"$dir/$label.stderr" || status=$?
+  fi
+  echo "$status" >"$dir/$label.status"
+}
+
+# Reports the first difference of two files that should be the same.
+same_bytes() {
+  local what=$1 expected=$2 actual=$3
+  if [[ ! -e $actual ]]; then
+    fail "$what: $actual was not written"
+  elif ! cmp -s "$expected" "$actual"; then
+    fail "$what: $(cmp "$expected" "$actual" 2>&1 | head -1)"
+    printf '  expected: %s\n  actual:   %s\n' "$expected" "$actual"
+  fi
+}
+
+# The same job through both binaries: same PCL, messages and exit status.
+# The Windows output file is filled with junk first: opening must empty it.
+compare_job() {
+  local label=$1
+  shift
+  head -c 70000 /dev/zero | tr '\0' 'J' >"$work/win/$label.pcl"
+  run_job "$label" "$native" "$work/lin" -o"../lin/$label.pcl" "$@"
+  run_job "$label" "$exe" "$work/win" -o"../win/$label.pcl" "$@"
+  same_bytes "$label: the PCL job" "$work/lin/$label.pcl" "$work/win/$label.pcl"
+  same_bytes "$label: standard output" "$work/lin/$label.stdout" "$work/win/$label.stdout"
+  same_bytes "$label: standard error" "$work/lin/$label.stderr" "$work/win/$label.stderr"
+  same_bytes "$label: exit status" "$work/lin/$label.status" "$work/win/$label.status"
+}
+
+# --- whole jobs through both binaries ------------------------------------
+step "whole jobs: kesto.exe against the Linux kesto"
+compare_job defaults "${texts[@]}"
+compare_job no-stamp -x "${texts[@]}"
+compare_job no-divider -v "${texts[@]}"
+compare_job duplex-lower-tray -d -b2 "${texts[@]}"
+compare_job index-tabs -m1 -nX "${texts[@]}"
+compare_job index-tabs-names -m0 tabs.txt many.txt crlf.txt
+compare_job screens -s screen.scr
+compare_job ibm -i "${texts[@]}"
+compare_job combined -c -d "${texts[@]}"
+compare_job tab-size-length -t4 -p60 -b3 tabs.txt many.txt
+compare_job missing-file missing.txt many.txt
+compare_job options-only -x
+KESTO=-dp60 compare_job environment many.txt
+compare_job illegal-option -q many.txt
+compare_job no-arguments
+
+# --- the directory prefix -------------------------------------------------
+# A drive K: for the fixtures folder keeps the paths short enough to show
+# whole in the footer. Each argument must print exactly what the Linux kesto
+# prints for a file whose path is the expected prefix and name.
+step "directory prefixes: drive letters, backslashes and slashes"
+ln -s "$files" "$WINEPREFIX/dosdevices/k:"
+windows_work=$(printf 'Z:%s' "$files" | tr / '\\')
+prefix_cases=(
+  'K:\Sub\Notes.txt|k:\sub\Notes.txt'
+  'K:Sub\NOTES.TXT|k:sub\Notes.txt'
+  'k:/SUB/*.txt|k:/sub/Notes.txt'
+  'Sub\*.TXT|sub\Notes.txt'
+  'SUB/Notes.txt|sub/Notes.txt'
+  "$windows_work\\Sub\\Notes.txt|$(printf '%s' "$windows_work" | tr A-Z a-z)\\sub\\Notes.txt"
+)
+n=0
+for case in "${prefix_cases[@]}"; do
+  argument=${case%%|*}
+  expected=${case#*|}
+  n=$((n + 1))
+  mkdir -p "$work/ref/$n"
+  (cd "$work/ref/$n" && mkdir -p "$(dirname "$expected")" && cp "$files/Sub/Notes.txt" "$expected")
+  (cd "$work/ref/$n" && run_job "prefix-$n" "$native" "$work/lin" -o"$work/lin/prefix-$n.pcl" -m1 -nX "$expected")
+  run_job "prefix-$n" "$exe" "$work/win" -o"../win/prefix-$n.pcl" -m1 -nX "$argument"
+  if ! grep -qxF "Now printing file: $expected" "$work/win/prefix-$n.stdout"; then
+    fail "prefix of $argument: expected 'Now printing file: $expected', got:"
+    sed 's/^/  /' "$work/win/prefix-$n.stdout" | tail -n +6
+  fi
+  same_bytes "prefix of $argument: the PCL job" "$work/lin/prefix-$n.pcl" "$work/win/prefix-$n.pcl"
+done
+
+step "ordinary files only: no directories, no hidden files"
+run_job directory "$exe" "$work/win" -o../win/directory.pcl 'Sub\dir.txt' 'Sub\*'
+expected_messages=$'File Sub\\dir.txt not found.\nNow printing file: sub\\Notes.txt'
+if [[ $(tail -n +6 "$work/win/directory.stdout") != "$expected_messages" ]]; then
+  fail "directory and hidden file: expected"
+  printf '%s\n' "$expected_messages" | sed 's/^/  /'
+  printf '  got:\n'
+  sed 's/^/  /' "$work/win/directory.stdout" | tail -n +6
+fi
+
+# --- the printer port -----------------------------------------------------
+# The prefix's dosdevices/prn link stands for the port; its target is a file
+# that exists, as a device does.
+step "the printer port PRN"
+ln -s "$work/printer-port" "$WINEPREFIX/dosdevices/prn"
+for name in default PRN prn; do
+  : >"$work/printer-port"
+  if [[ $name == default ]]; then
+    run_job "port-$name" "$exe" "$work/win" "${texts[@]}"
+  else
+    run_job "port-$name" "$exe" "$work/win" -o"$name" "${texts[@]}"
+  fi
+  same_bytes "output to the printer port ($name)" "$work/lin/defaults.pcl" "$work/printer-port"
+  same_bytes "exit status for the printer port ($name)" "$work/lin/defaults.status" "$work/win/port-$name.status"
+done
+rm "$WINEPREFIX/dosdevices/prn" "$work/printer-port"
+run_job port-missing "$exe" "$work/win" many.txt
+if [[ $(cat "$work/win/port-missing.status") != 1 ]] ||
+  ! grep -qxF 'Error opening print device: PRN' "$work/win/port-missing.stdout"; then
+  fail "a missing printer port: expected 'Error opening print device: PRN' and status 1, got status $(cat "$work/win/port-missing.status")"
+fi
+
+timeout 20 wineserver -w || true
+if ((failures > 0)); then
+  printf 'tests/windows: %d check(s) failed\n' "$failures"
+  exit 1
+fi
+printf 'tests/windows: kesto.exe matches the Linux kesto\n'
