@@ -1,6 +1,7 @@
 // Buffering and number formatting for the job's output.
 #include "job/output_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kesto {
@@ -46,7 +47,14 @@ void put_margins(OutputStream& out, int right, int left) {
 }
 
 void put_repeated(OutputStream& out, char c, long n) {
-  for (; n > 0; --n) put(out, c);
+  // Tab expansion comes through here for every tab of a listing.
+  while (n > 0) {
+    if (out.used == out.buffer.size()) flush(out);
+    std::size_t count = std::min(static_cast<std::size_t>(n), out.buffer.size() - out.used);
+    std::memset(out.buffer.data() + out.used, c, count);
+    out.used += count;
+    n -= static_cast<long>(count);
+  }
 }
 
 }  // namespace kesto

@@ -11,24 +11,38 @@ namespace {
 constexpr std::size_t raw_size = 64 * 1024;
 constexpr char ctrl_z = 26;
 
+// Reads from the file into dest; 0 at end of file or on an error, which
+// ends the raw input for good.
+std::size_t read_raw(TextInput& in, char* dest, std::size_t size) {
+  long n = platform::read_input(in.file, dest, size);
+  if (n > 0) return static_cast<std::size_t>(n);
+  in.raw_eof = true;
+  if (n < 0) in.error = errno != 0 ? errno : EIO;
+  return 0;
+}
+
 // Makes raw bytes available; false at end of file or on an error.
 bool refill(TextInput& in) {
   if (in.raw_pos < in.raw_end) return true;
   if (in.raw_eof) return false;
-  long n = platform::read_input(in.file, in.raw.get(), raw_size);
-  if (n <= 0) {
-    in.raw_eof = true;
-    if (n < 0) in.error = errno != 0 ? errno : EIO;
-    return false;
-  }
   in.raw_pos = 0;
-  in.raw_end = static_cast<std::size_t>(n);
-  return true;
+  in.raw_end = read_raw(in, in.raw.get(), raw_size);
+  return in.raw_end > 0;
 }
 
 std::size_t take_raw(TextInput& in, char* buffer, std::size_t count) {
   std::size_t taken = 0;
-  while (taken < count && refill(in)) {
+  while (taken < count) {
+    // Once the read-ahead is drained, a large request is read straight into
+    // the caller's buffer: it saves copying every byte of a big file once more.
+    if (in.raw_pos == in.raw_end && count - taken >= raw_size) {
+      if (in.raw_eof) break;
+      std::size_t n = read_raw(in, buffer + taken, count - taken);
+      if (n == 0) break;
+      taken += n;
+      continue;
+    }
+    if (!refill(in)) break;
     std::size_t n = std::min(count - taken, in.raw_end - in.raw_pos);
     std::memcpy(buffer + taken, in.raw.get() + in.raw_pos, n);
     in.raw_pos += n;

@@ -3,7 +3,10 @@
 // the wrap point, need a decision.
 #include "printers/text_printer.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "printers/file_messages.h"
@@ -21,6 +24,33 @@ struct SpecialBytes {
   constexpr SpecialBytes() { table['\t'] = table['\n'] = table['\f'] = table['\r'] = true; }
 };
 constexpr SpecialBytes special;
+
+bool is_special(char c) { return special.table[static_cast<unsigned char>(c)]; }
+
+// The first TAB, LF, FF or CR in [p, end), or end. All four lie below 14,
+// so eight bytes at a time are tested for any byte below 14 (a borrow can
+// only run upwards from a true hit, so the lowest flag is exact); the few
+// other bytes that low in a text are then stepped over one by one. This
+// scan is where a listing spends most of its time.
+const char* find_special(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      uint64_t below_14 = (word - 14 * ones) & ~word & highs;
+      if (below_14 == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(below_14) / 8;
+      if (is_special(*p)) return p;
+      ++p;
+    }
+  }
+  while (p < end && !is_special(*p)) ++p;
+  return p;
+}
 
 struct TextState {
   Job& job;
@@ -45,8 +75,7 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
   }
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
-  const char* p = text;
-  while (p < stop && !special.table[static_cast<unsigned char>(*p)]) ++p;
+  const char* p = find_special(text, stop);
   put(s.job.out, text, static_cast<std::size_t>(p - text));
   s.column += p - text;
   if (s.column > max_column) {
