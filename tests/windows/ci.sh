@@ -7,6 +7,7 @@
 #   tests/windows/ci.sh            (needs g++-mingw-w64-x86-64, wine, wine64)
 #
 # Exits 0 when every check passes, 1 on any mismatch, 2 when it cannot run.
+# KESTO_WINDOWS_KEEP=1 keeps the temporary folder with every output.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,12 +35,18 @@ timeout 300 cmake -S "$root" -B "$build_native" -DKESTO_TESTS=OFF -DKESTO_WERROR
 timeout 300 cmake --build "$build_native" --target kesto -j8 >/dev/null
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' WINEARCH=win64
+mkdir "$work/tmp"
+# Wine keeps its server's socket under TMPDIR; it goes with the rest.
+export TMPDIR=$work/tmp WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' WINEARCH=win64
 export SOURCE_DATE_EPOCH=1700000000
 unset KESTO DISPLAY WAYLAND_DISPLAY
 cleanup() {
   timeout 20 wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$work"
+  if [[ ${KESTO_WINDOWS_KEEP:-} == 1 ]]; then
+    printf 'tests/windows: outputs kept in %s\n' "$work"
+  else
+    rm -rf "$work"
+  fi
 }
 trap cleanup EXIT
 
@@ -49,7 +56,7 @@ timeout 60 wineserver -w || true
 
 # --- fixtures -----------------------------------------------------------
 files=$work/files
-mkdir -p "$files/Sub/dir.txt" "$work/lin" "$work/win" "$work/ref"
+mkdir -p "$files/Sub/dir.txt" "$work/lin" "$work/win" "$work/out" "$work/ref"
 cd "$files"
 printf 'a\tb\tc\td\n\tindented\n1234567\tx\n%s\tat 78\n%s\tat 79\n\t\t\t\t\t\t\t\t\t\tfar\n' \
   "$(printf '%078d' 0)" "$(printf '%079d' 0)" >tabs.txt
@@ -95,8 +102,12 @@ run_job() {
 # Reports the first difference of two files that should be the same.
 same_bytes() {
   local what=$1 expected=$2 actual=$3
-  if [[ ! -e $actual ]]; then
+  if [[ ! -e $expected && ! -e $actual ]]; then
+    return
+  elif [[ ! -e $actual ]]; then
     fail "$what: $actual was not written"
+  elif [[ ! -e $expected ]]; then
+    fail "$what: $actual was written, but the Linux kesto wrote nothing"
   elif ! cmp -s "$expected" "$actual"; then
     fail "$what: $(cmp "$expected" "$actual" 2>&1 | head -1)"
     printf '  expected: %s\n  actual:   %s\n' "$expected" "$actual"
@@ -104,14 +115,25 @@ same_bytes() {
 }
 
 # The same job through both binaries: same PCL, messages and exit status.
-# The Windows output file is filled with junk first: opening must empty it.
+# Both write to the same output name, which the usage listing shows; with
+# junk=1 the file is filled first, and opening it must empty it.
 compare_job() {
   local label=$1
   shift
-  head -c 70000 /dev/zero | tr '\0' 'J' >"$work/win/$label.pcl"
-  run_job "$label" "$native" "$work/lin" -o"../lin/$label.pcl" "$@"
-  run_job "$label" "$exe" "$work/win" -o"../win/$label.pcl" "$@"
+  local out=$work/out/$label.pcl
+  rm -f "$out"
+  run_job "$label" "$native" "$work/lin" -o"../out/$label.pcl" "$@"
+  if [[ -e $out ]]; then mv "$out" "$work/lin/"; fi
+  if [[ ${junk:-} == 1 ]]; then head -c 70000 /dev/zero | tr '\0' J >"$out"; fi
+  run_job "$label" "$exe" "$work/win" -o"../out/$label.pcl" "$@"
+  if [[ -e $out ]]; then mv "$out" "$work/win/"; fi
   same_bytes "$label: the PCL job" "$work/lin/$label.pcl" "$work/win/$label.pcl"
+  same_messages "$label"
+}
+
+# What both binaries said, and how they ended.
+same_messages() {
+  local label=$1
   same_bytes "$label: standard output" "$work/lin/$label.stdout" "$work/win/$label.stdout"
   same_bytes "$label: standard error" "$work/lin/$label.stderr" "$work/win/$label.stderr"
   same_bytes "$label: exit status" "$work/lin/$label.status" "$work/win/$label.status"
@@ -133,14 +155,25 @@ compare_job missing-file missing.txt many.txt
 compare_job options-only -x
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
-compare_job no-arguments
+# Without any argument only the usage listing comes, and no output is opened.
+run_job no-arguments "$native" "$work/lin"
+run_job no-arguments "$exe" "$work/win"
+same_messages no-arguments
+junk=1 compare_job truncated many.txt
 
 # --- the directory prefix -------------------------------------------------
-# A drive K: for the fixtures folder keeps the paths short enough to show
-# whole in the footer. Each argument must print exactly what the Linux kesto
+# A drive K: of its own keeps the paths short enough to show whole in the
+# footer; it holds no folder of the working one, whose path stays on Z:. Each argument must print exactly what the Linux kesto
 # prints for a file whose path is the expected prefix and name.
 step "directory prefixes: drive letters, backslashes and slashes"
-ln -s "$files" "$WINEPREFIX/dosdevices/k:"
+mkdir -p "$work/drive-k/Sub"
+cp Sub/Notes.txt "$work/drive-k/Sub/"
+deep='A-Folder-Name-Long-Enough/For-A-Prefix-Of-Well-Over-Fifty-Characters'
+mkdir -p "Sub/$deep"
+cp Sub/Notes.txt "Sub/$deep/"
+deep_windows=$(printf '%s' "$deep" | tr / '\\')
+deep_lower=$(printf '%s' "$deep_windows" | tr A-Z a-z)
+ln -s "$work/drive-k" "$WINEPREFIX/dosdevices/k:"
 windows_work=$(printf 'Z:%s' "$files" | tr / '\\')
 prefix_cases=(
   'K:\Sub\Notes.txt|k:\sub\Notes.txt'
@@ -148,6 +181,7 @@ prefix_cases=(
   'k:/SUB/*.txt|k:/sub/Notes.txt'
   'Sub\*.TXT|sub\Notes.txt'
   'SUB/Notes.txt|sub/Notes.txt'
+  "Sub\\$deep_windows\\NOTES.txt|sub\\$deep_lower\\Notes.txt"
   "$windows_work\\Sub\\Notes.txt|$(printf '%s' "$windows_work" | tr A-Z a-z)\\sub\\Notes.txt"
 )
 n=0
