@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, apart from the g++ build of the program.
+# Usage: fuzz/build.sh [build-dir]   (default: build-fuzz at the top level)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$top/build-fuzz}
+cxx=${CXX_FUZZ:-clang++}
+mkdir -p "$out/obj" "$out/generated"
+
+version=$(sed -n 's/^project(kesto VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+sed "s/@PROJECT_VERSION@/$version/" "$top/src/job/version.h.in" >"$out/generated/version.h.new"
+cmp -s "$out/generated/version.h.new" "$out/generated/version.h" 2>/dev/null ||
+  mv "$out/generated/version.h.new" "$out/generated/version.h"
+rm -f "$out/generated/version.h.new"
+
+common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
+  -fsanitize=address,undefined -fno-sanitize-recover=all
+  -I"$top/src" -I"$out/generated")
+
+# The g++ build holds the program's sources to -Werror; clang's own extra
+# warnings on them are shown but do not stop the fuzz build. The targets
+# themselves are held to -Werror here.
+# The program's logic, instrumented for coverage; main.cc and the other
+# systems' platform files stay out.
+mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' | sort)
+objects=()
+pids=()
+for src in "${sources[@]}"; do
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  objects+=("$obj")
+  if [[ ! -f $obj || $top/$src -nt $obj || -n $(find "$top/src" -name '*.h' -newer "$obj" -print -quit) ]]; then
+    "$cxx" "${common[@]}" -fsanitize=fuzzer-no-link -c "$top/$src" -o "$obj" &
+    pids+=($!)
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+pids=()
+for target in text_input_fuzz parse_options_fuzz run_job_fuzz; do
+  # The target's own checks are left out of the coverage feedback.
+  { "$cxx" "${common[@]}" -Werror -c "$top/fuzz/$target.cc" -o "$out/obj/$target.o" &&
+    "$cxx" "${common[@]}" -fsanitize=fuzzer "$out/obj/$target.o" "${objects[@]}" -o "$out/$target"; } &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+echo "fuzz targets in $out"

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus: a few small real-looking files (C source with
+tabs, a DOS text with CR LF and Ctrl-Z, a Forth screen file, form feeds,
+every byte value), each behind the header bytes its target expects."""
+import os
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+c_source = b"#include <stdio.h>\n\nint main(void)\n{\n\tprintf(\"hello\\n\");\n\treturn 0;\t/* done */\n}\n"
+dos_text = b"READ.ME\r\n\r\nThis file was written on DOS.\r\nLone CR\rhere.\r\n\x1aafter the end\r\n"
+screens = b"".join((b"( screen %d line %d )" % (s, l)).ljust(64, b" ") for s in range(2) for l in range(16))
+form_feeds = b"page one\n\fpage two\n\f\fafter an empty half\r\r\n" + b"x" * 200 + b"\n"
+all_bytes = bytes(range(256))
+long_line = b"\t".join([b"word"] * 60) + b"\r"
+
+files = {"c_source": c_source, "dos_text": dos_text, "screens": screens,
+         "form_feeds": form_feeds, "all_bytes": all_bytes, "long_line": long_line}
+
+def write(target, name, data):
+    folder = os.path.join(here, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+for name, data in files.items():
+    # text_input_fuzz: no padding, pad byte, four request sizes, the file.
+    write("text_input_fuzz", name, bytes([0, ord("a"), 4, 0, 63, 255, 252]) + data)
+    write("text_input_fuzz", name + "_across_64k", bytes([100, ord("\r"), 2, 1, 7]) + data)
+    # run_job_fuzz: option bytes, padding choice, the file.
+    write("run_job_fuzz", name, bytes([0, 0, 0, 0]) + data)
+    write("run_job_fuzz", name + "_mixed", bytes([0x55, 0x21, 0x93, 0]) + data)
+    write("run_job_fuzz", name + "_screen", bytes([0x02 | 0x10, 0x00, 0x01, 0]) + data)
+
+command_lines = {
+    "plain": [b"-x", b"a.txt", b"-p60d", b"b.txt"],
+    "numbers": [b"-p010", b"-t0x1F", b"-m-5", b"-b 3", b"file"],
+    "strings": [b"-onul.out", b"-nMy tabs", b"-odx", b"-o"],
+    "illegal": [b"a", b"-Q", b"b"],
+    "dashes": [b"-", b"--", b"-P60", b"+5"],
+    "high_byte": [b"-x\xe9", b"c"],
+}
+for name, words in command_lines.items():
+    write("parse_options_fuzz", name, b"\x00" + b"\x00".join(words))
+# A made-up table: five rows of every type, then words.
+write("parse_options_fuzz", "made_up_table",
+      b"\x01\x05a\x00b\x01c\x02d\x03e\x04" + b"\x00".join([b"-abc", b"-cX", b"-d42", b"-ehello", b"x"]))
+write("parse_options_fuzz", "invalid_type", b"\x01\x02q\x07r\x0f" + b"\x00".join([b"-qr", b"y"]))

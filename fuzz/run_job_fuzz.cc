@@ -1,0 +1,218 @@
+// Fuzzes whole jobs in memory: a file of any bytes, printed one to three
+// times under a mix of options, screen mode included. Every job is whole
+// (reset first and last), no ordinary byte of a text file is lost, screens
+// are all headed, and no half holds more line ends than it may.
+//
+// Input: three bytes of option choices, one of padding choice, then the
+// file. The padding puts the file's bytes across the 64 KiB blocks in which
+// the printers read.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "job/run_job.h"
+#include "job/settings.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "run_job_fuzz: %s\n", what);
+  std::abort();
+}
+
+constexpr char ctrl_z = 26;
+
+struct TempFile {
+  std::string path;
+  TempFile() {
+    char name[] = "/tmp/run_job_fuzz.XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) fail("mkstemp failed");
+    close(fd);
+    path = name;
+  }
+  ~TempFile() { unlink(path.c_str()); }
+  void write(const std::string& bytes) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+      fail("cannot write the temporary file");
+  }
+};
+
+// Values chosen to reach the edges of the 16-bit settings arithmetic while
+// keeping each job small.
+constexpr int16_t print_lengths[] = {62, 0, 1, 2, 3, -1, -2, 5, 66, 100, 32767, -32768, 72, 75, 13, 64};
+constexpr int16_t tab_sizes[] = {8, 1, 2, 3, -1, -8, 32767, -32768, 0, 5, 7, 16, 80, 81, 4, 8};
+constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, 100, 32767, -32768, 3, 6, 8, 65, -2, 4, 9};
+constexpr int16_t paper_bins[] = {0, 1, 2, 3, 7, -1, 32767, -32768};
+
+struct Options {
+  std::vector<std::string> words;
+  kesto::Settings expected;  // only the fields the checks need
+  int copies = 1;
+  bool missing_file = false;
+};
+
+Options choose_options(const uint8_t* c) {
+  Options o;
+  kesto::Settings& s = o.expected;
+  auto flag = [&](int bit, const char* word, int16_t& field) {
+    if (c[0] & (1 << bit)) {
+      o.words.emplace_back(word);
+      field = 1;
+    }
+  };
+  flag(0, "-x", s.no_stamp);
+  flag(1, "-s", s.screen_mode);
+  flag(2, "-v", s.no_divider);
+  flag(3, "-i", s.ibm_mode);
+  flag(4, "-d", s.duplex);
+  flag(5, "-c", s.combine);
+  if (c[0] & 0x40) o.words.emplace_back("-nTab name");
+  s.print_length = print_lengths[c[1] & 15];
+  s.tab_size = tab_sizes[c[1] >> 4];
+  s.tab_start = tab_starts[c[2] & 15];
+  s.paper_bin = paper_bins[(c[2] >> 4) & 7];
+  o.words.push_back("-p" + std::to_string(s.print_length));
+  o.words.push_back("-t" + std::to_string(s.tab_size));
+  o.words.push_back("-m" + std::to_string(s.tab_start));
+  o.words.push_back("-b" + std::to_string(s.paper_bin));
+  o.copies = 1 + (c[2] >> 7) + (c[0] >> 7);
+  o.missing_file = (c[2] >> 4) == 15;
+  return o;
+}
+
+int16_t lines_per_half(const kesto::Settings& s) {
+  if (s.ibm_mode) return 65;
+  return s.no_stamp ? s.print_length : kesto::wrap16(s.print_length - 2);
+}
+
+std::string delivered_text(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+  return out;
+}
+
+bool is_subsequence(const std::string& small, const std::string& big) {
+  std::size_t j = 0;
+  for (char c : big)
+    if (j < small.size() && c == small[j]) ++j;
+  return j == small.size();
+}
+
+// By hand rather than with find: the fuzzer's hooks on memcmp would cost
+// more than the job itself.
+bool starts_at(const std::string& text, std::size_t i, const std::string& what) {
+  if (text.size() - i < what.size()) return false;
+  for (std::size_t k = 0; k < what.size(); ++k)
+    if (text[i + k] != what[k]) return false;
+  return true;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == what[0] && starts_at(text, i, what)) ++n;
+  return n;
+}
+
+// Line ends between two margin sequences never pass the half's limit. Only
+// sound when the file holds no ESC of its own.
+void check_line_ends(const std::string& pcl, int16_t limit) {
+  std::size_t allowed = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i + 1 < pcl.size(); ++i) {
+    if (pcl[i] == '\033' && starts_at(pcl, i, "\033&a0r")) run = 0;
+    if (pcl[i] == '\r' && pcl[i + 1] == '\n' && ++run > allowed) fail("a half holds too many line ends");
+  }
+}
+
+void check_job(const Options& o, const std::string& raw, const std::string& pcl, const std::string& messages,
+               int status) {
+  const kesto::Settings& s = o.expected;
+  if (s.tab_size == 0) {
+    if (status != 1 || !pcl.empty()) fail("tab size 0 not refused with status 1 before any output");
+    return;
+  }
+  if (status != 0) fail("a job in memory ended with a status other than 0");
+  if (pcl.size() < 4 || !starts_at(pcl, 0, "\033E") || !starts_at(pcl, pcl.size() - 2, "\033E"))
+    fail("the job does not start and end with a reset");
+  if (count_of(messages, "Now printing file: ") != static_cast<std::size_t>(o.copies))
+    fail("not every file was announced");
+  if (o.missing_file && count_of(messages, "not found.") != 1) fail("the missing file was not reported");
+  if (!s.combine && count_of(pcl, "\033&a1G") < static_cast<std::size_t>(o.copies))
+    fail("a file without its front-side command");
+
+  if (s.screen_mode) {
+    // Every 1024 raw bytes before the Ctrl-Z make one screen.
+    std::size_t screens = (std::min(raw.find(ctrl_z), raw.size()) + 1023) / 1024;
+    std::size_t at = 0;
+    for (int k = 0; k < o.copies; ++k)
+      for (std::size_t i = 0; i < screens; ++i) {
+        std::string heading = "       Screen " + std::to_string(i);
+        while (at < pcl.size() && !starts_at(pcl, at, heading)) ++at;
+        if (at == pcl.size()) fail("a screen without its heading, or out of order");
+        at += heading.size();
+      }
+  } else {
+    std::string ordinary;
+    for (char c : delivered_text(raw))
+      if (c != '\n' && c != '\f' && c != '\t') ordinary += c;
+    std::string all;
+    for (int k = 0; k < o.copies; ++k) all += ordinary;
+    if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
+  }
+  if (raw.find('\033') == std::string::npos) check_line_ends(pcl, lines_per_half(s));
+}
+
+std::size_t padding(uint8_t code) {
+  if (code < 224) return 0;
+  return 65536 - 16 + (code & 31);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unsetenv("KESTO");
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  static TempFile file;
+  Options o = choose_options(data);
+  std::string raw(padding(data[3]), 'a');
+  raw.append(reinterpret_cast<const char*>(data + 4), size - 4);
+  file.write(raw);
+
+  std::vector<std::string> words = {"kesto"};
+  words.insert(words.end(), o.words.begin(), o.words.end());
+  for (int k = 0; k < o.copies; ++k) words.push_back(file.path);
+  if (o.missing_file) words.push_back(file.path + ".missing");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  static std::FILE* null = std::fopen("/dev/null", "w");
+  char* out_text = nullptr;
+  std::size_t out_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::string pcl;
+  kesto::JobIo io;
+  io.console = {out, null};
+  io.capture = &pcl;
+  int status = kesto::run_job(static_cast<int>(argv.size() - 1), argv.data(), io);
+  std::fclose(out);
+  std::string messages(out_text, out_size);
+  std::free(out_text);
+  check_job(o, raw, pcl, messages, status);
+  return 0;
+}

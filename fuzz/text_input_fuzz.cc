@@ -1,0 +1,104 @@
+// Fuzzes the text-mode reader: whatever the file and whatever sizes the
+// requests have, the delivered bytes are the file's bytes up to the first
+// Ctrl-Z with every CR LF pair turned into LF, and a read that delivers
+// nothing means the input has ended.
+//
+// Input: one byte of padding choice, one byte that pads, one byte with the
+// number of request sizes, the sizes (one byte each), then the file. The
+// padding puts the file's bytes across the reader's 64 KiB read-ahead.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "printers/text_input.h"
+
+namespace {
+
+constexpr char ctrl_z = 26;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "text_input_fuzz: %s\n", what);
+  std::abort();
+}
+
+std::size_t request_size(uint8_t code) {
+  switch (code) {
+    case 250: return 4095;
+    case 251: return 65535;
+    case 252: return 65536;
+    case 253: return 65537;
+    case 254: return 200000;
+    case 255: return 64;
+    default: return code + 1u;
+  }
+}
+
+std::size_t padding(uint8_t code) {
+  if (code < 64) return 0;
+  std::size_t near = code < 160 ? 65536 : 131072;
+  return near - 48 + code % 96;
+}
+
+// The translation, written as plainly as possible.
+std::string reference(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == ctrl_z) break;
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    out += raw[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  std::size_t pad = padding(data[0]);
+  char pad_byte = static_cast<char>(data[1]);
+  std::size_t count = data[2] % 16;
+  if (size < 3 + count) return 0;
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < count; ++i) sizes.push_back(request_size(data[3 + i]));
+  if (sizes.empty()) sizes.push_back(65536);
+
+  std::string raw(pad, pad_byte);
+  raw.append(reinterpret_cast<const char*>(data + 3 + count), size - 3 - count);
+
+  int fd = memfd_create("text_input_fuzz", 0);
+  if (fd < 0) fail("memfd_create failed");
+  if (write(fd, raw.data(), raw.size()) != static_cast<ssize_t>(raw.size())) fail("write to memfd failed");
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+  std::optional<kesto::TextInput> input = kesto::text_open(path.c_str());
+  if (!input) fail("text_open failed on a readable file");
+  std::string delivered;
+  // One large request takes most of the padding, so that the requests of
+  // the input meet the read-ahead boundary without a slow walk to it.
+  std::size_t lead = pad > 0 ? pad - data[0] % 32 : 0;
+  for (std::size_t i = 0;; ++i) {
+    std::size_t want = lead > 0 && i == 0 ? lead : sizes[(i - (lead > 0)) % sizes.size()];
+    // Exactly the size asked for, so that a write past it is caught.
+    std::vector<char> buffer(want);
+    long n = kesto::text_read(*input, buffer.data(), want);
+    if (n < 0) fail("read error on a memfd");
+    if (static_cast<std::size_t>(n) > want) fail("delivered more than asked for");
+    if (n == 0) {
+      std::vector<char> again(1 + want % 7);
+      if (kesto::text_read(*input, again.data(), again.size()) != 0) fail("data after a read that delivered nothing");
+      break;
+    }
+    delivered.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  kesto::text_close(*input);
+  close(fd);
+
+  if (delivered.find(ctrl_z) != std::string::npos) fail("Ctrl-Z delivered");
+  if (delivered != reference(raw)) fail("delivered bytes differ from the translation");
+  return 0;
+}
