@@ -1,0 +1,374 @@
+#!/usr/bin/env bash
+# One fault case through the real program: faults.sh KESTO CASE [plain|sanitize]
+# Exit 0 when the program meets the fault as it should, 1 when not, 77 when
+# this machine cannot stage the case.
+set -uo pipefail
+
+kesto=$1
+case_name=$2
+build=${3:-plain}
+
+timeout=$(command -v timeout)  # found once: some cases run with a bare PATH
+tmp=$(mktemp -d)
+cleanup() {
+  [[ -n ${mounted:-} ]] && umount "$mounted" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export SOURCE_DATE_EPOCH=1700000000
+unset KESTO
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=1
+}
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Runs kesto with the given arguments; status, stdout and stderr land in
+# $status, $tmp/stdout and $tmp/stderr.
+run() {
+  "$timeout" 250 "$kesto" "$@" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+}
+
+show() {
+  echo "--- status $status; stdout:"
+  cat "$tmp/stdout"
+  echo "--- stderr:"
+  cat "$tmp/stderr"
+}
+
+expect_status() {
+  [[ $status == "$1" ]] || fail "status $status, expected $1"
+}
+
+# A whole line of stdout or stderr, compared literally.
+expect_line() {
+  local stream=$1 line=$2
+  grep -qxF -- "$line" "$tmp/$stream" || fail "$stream lacks the line: $line"
+}
+
+expect_no_output_message() {
+  [[ ! -s $tmp/stderr ]] || fail "unexpected stderr: $(cat "$tmp/stderr")"
+}
+
+# The output is one whole job: reset first and last.
+expect_whole_job() {
+  local file=$1
+  [[ $(head -c 2 "$file" | od -An -c | tr -d ' ') == '033E' ]] || fail "$file does not start with ESC E"
+  [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') == '033E' ]] || fail "$file does not end with ESC E"
+}
+
+count_in() {
+  grep -aoF -- "$2" "$1" | wc -l
+}
+
+# A text file of n numbered lines.
+make_lines() {
+  seq -f 'line %08g of a file that is printed while it changes' "$2" >"$1"
+}
+
+# --- the output ------------------------------------------------------------
+
+case_output_dev_full() {
+  echo text >"$tmp/a.txt"
+  run -o/dev/full "$tmp/a.txt"
+  expect_status 255
+  expect_line stderr "kesto: error writing to /dev/full: No space left on device"
+}
+
+case_output_disk_full() {
+  mkdir "$tmp/small"
+  mount -t tmpfs -o size=256k kesto-faults "$tmp/small" 2>/dev/null || skip "cannot mount a tmpfs here"
+  mounted=$tmp/small
+  make_lines "$tmp/big.txt" 20000
+  run -o"$tmp/small/out.pcl" "$tmp/big.txt"
+  expect_status 255
+  expect_line stderr "kesto: error writing to $tmp/small/out.pcl: No space left on device"
+}
+
+case_output_file_size_limit() {
+  make_lines "$tmp/big.txt" 20000
+  # The limit is in blocks of 1024 bytes; SIGXFSZ ignored turns the signal
+  # into the write error EFBIG.
+  bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' limit "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" \
+    >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 255
+  expect_line stderr "kesto: error writing to $tmp/out.pcl: File too large"
+  [[ $(stat -c %s "$tmp/out.pcl") -le 65536 ]] || fail "output passed the size limit"
+}
+
+case_output_missing_dir() {
+  echo text >"$tmp/a.txt"
+  run -o"$tmp/missing/out.pcl" "$tmp/a.txt"
+  expect_status 1
+  expect_line stdout "Error opening print device: $tmp/missing/out.pcl"
+  expect_line stderr "kesto: $tmp/missing/out.pcl: No such file or directory"
+  grep -q 'Now printing' "$tmp/stdout" && fail "a file was printed without an output"
+}
+
+# Root passes every permission check, so these cases drop to the user
+# nobody; where that is impossible they are skipped.
+as_nobody() {
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+}
+
+need_nobody() {
+  command -v setpriv >/dev/null || skip "setpriv is missing"
+  chmod 755 "$tmp"
+  as_nobody test -x "$kesto" 2>/dev/null || skip "the user nobody cannot run $kesto"
+}
+
+case_output_no_permission() {
+  need_nobody
+  echo text >"$tmp/a.txt"
+  mkdir "$tmp/locked"
+  chmod 755 "$tmp/locked"
+  as_nobody "$kesto" -o"$tmp/locked/out.pcl" "$tmp/a.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 1
+  expect_line stdout "Error opening print device: $tmp/locked/out.pcl"
+  expect_line stderr "kesto: $tmp/locked/out.pcl: Permission denied"
+}
+
+case_output_fifo_reader_exits() {
+  make_lines "$tmp/big.txt" 200000
+  mkfifo "$tmp/fifo"
+  head -c 1 "$tmp/fifo" >/dev/null &
+  run -o"$tmp/fifo" "$tmp/big.txt"
+  wait
+  expect_status 255
+  expect_line stderr "kesto: error writing to $tmp/fifo: Broken pipe"
+}
+
+# --- the print spooler -----------------------------------------------------
+
+# A stand-in for lp, first on PATH, with the given body.
+fake_lp() {
+  mkdir -p "$tmp/bin"
+  printf '#!/bin/sh\n%s\n' "$1" >"$tmp/bin/lp"
+  chmod +x "$tmp/bin/lp"
+}
+
+case_spooler_exits_early() {
+  fake_lp 'exit 0'
+  # More than a pipe holds, so a write must meet the closed pipe.
+  make_lines "$tmp/big.txt" 20000
+  PATH=$tmp/bin:$PATH run "$tmp/big.txt"
+  expect_status 255
+  expect_line stderr "kesto: error writing to PRN: Broken pipe"
+}
+
+case_spooler_fails() {
+  fake_lp 'cat >/dev/null; echo "lp: no default destination" >&2; exit 1'
+  echo text >"$tmp/a.txt"
+  PATH=$tmp/bin:$PATH run "$tmp/a.txt"
+  expect_status 255
+  expect_line stderr "lp: no default destination"
+  expect_line stderr "kesto: error closing PRN: the print spooler (lp) failed with exit status 1"
+}
+
+case_spooler_killed() {
+  fake_lp 'cat >/dev/null; kill -9 $$'
+  echo text >"$tmp/a.txt"
+  PATH=$tmp/bin:$PATH run "$tmp/a.txt"
+  expect_status 255
+  expect_line stderr "kesto: error closing PRN: the print spooler (lp) was ended by signal 9"
+}
+
+case_spooler_missing() {
+  mkdir "$tmp/empty"
+  echo text >"$tmp/a.txt"
+  PATH=$tmp/empty run "$tmp/a.txt"
+  expect_status 1
+  expect_line stdout "Error opening print device: PRN"
+  expect_line stderr "kesto: PRN: No such file or directory"
+}
+
+# --- the input files -------------------------------------------------------
+
+case_input_no_permission() {
+  need_nobody
+  echo secret >"$tmp/locked.txt"
+  chmod 000 "$tmp/locked.txt"
+  echo text >"$tmp/b.txt"
+  chmod 644 "$tmp/b.txt"
+  as_nobody "$kesto" -o/dev/null "$tmp/locked.txt" "$tmp/b.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 0
+  expect_line stdout "Error opening file: $tmp/locked.txt."
+  expect_line stdout "Now printing file: $tmp/b.txt"
+}
+
+# Only regular files match an argument; everything else is not found, and
+# the job goes on with the next argument.
+expect_not_found_then_printed() {
+  local odd=$1
+  echo text >"$tmp/b.txt"
+  run -o"$tmp/out.pcl" "$odd" "$tmp/b.txt"
+  expect_status 0
+  expect_line stdout "File $odd not found."
+  expect_line stdout "Now printing file: $tmp/b.txt"
+  expect_whole_job "$tmp/out.pcl"
+}
+
+case_input_directory() {
+  mkdir "$tmp/dir"
+  expect_not_found_then_printed "$tmp/dir"
+}
+
+case_input_fifo() {
+  # A FIFO without a writer would hold an open for ever: it is never opened.
+  mkfifo "$tmp/fifo"
+  expect_not_found_then_printed "$tmp/fifo"
+}
+
+case_input_dangling_symlink() {
+  ln -s "$tmp/nowhere" "$tmp/link"
+  expect_not_found_then_printed "$tmp/link"
+}
+
+case_input_read_error() {
+  # A regular file whose first read fails (EIO): the process's own memory
+  # at address 0.
+  [[ -r /proc/self/mem ]] || skip "no /proc/self/mem"
+  run -o"$tmp/out.pcl" /proc/self/mem
+  expect_status 0
+  expect_line stdout "Now printing file: /proc/self/mem"
+  expect_line stdout "Error reading file: /proc/self/mem: Input/output error."
+  expect_whole_job "$tmp/out.pcl"
+}
+
+# The output goes to a FIFO that this script reads: kesto is held in a
+# write, well inside the file, while the file changes under it.
+print_while_changing() {
+  local change=$1
+  make_lines "$tmp/input.txt" 200000
+  mkfifo "$tmp/out.fifo"
+  "$kesto" -o"$tmp/out.fifo" "$tmp/input.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+  local pid=$!
+  exec 3<"$tmp/out.fifo"
+  dd bs=64k count=4 iflag=fullblock status=none <&3 >"$tmp/out.pcl"
+  eval "$change"
+  cat <&3 >>"$tmp/out.pcl"
+  exec 3<&-
+  wait "$pid"
+  status=$?
+}
+
+case_input_truncated() {
+  print_while_changing 'truncate -s 1000 "$tmp/input.txt"'
+  expect_status 0
+  expect_no_output_message
+  expect_whole_job "$tmp/out.pcl"
+  # The job stops short of the file's old end.
+  [[ $(count_in "$tmp/out.pcl" 'line 00200000') == 0 ]] || fail "lines past the truncation were printed"
+}
+
+case_input_growing() {
+  print_while_changing 'seq -f "added line %g" 1000 >>"$tmp/input.txt"'
+  expect_status 0
+  expect_no_output_message
+  expect_whole_job "$tmp/out.pcl"
+  [[ $(count_in "$tmp/out.pcl" 'line 00200000') == 1 ]] || fail "the last original line is missing"
+  [[ $(count_in "$tmp/out.pcl" 'added line 1000') == 1 ]] || fail "the lines added while printing are missing"
+}
+
+# --- large and odd contents ------------------------------------------------
+
+case_sparse_file() {
+  # Sparse zeros are ordinary bytes: 2 GiB makes some 26 million lines. The
+  # sanitizer build is about five times slower, so it prints a smaller one.
+  local size=2G
+  [[ $build == sanitize ]] && size=256M
+  truncate -s "$size" "$tmp/sparse.bin" || skip "cannot make a sparse file"
+  { "$kesto" -o/dev/fd/3 "$tmp/sparse.bin" 3>&1 >"$tmp/stdout" 2>"$tmp/stderr"; } | tail -c 2 >"$tmp/end"
+  status=${PIPESTATUS[0]}
+  expect_status 0
+  expect_line stdout "Now printing file: $tmp/sparse.bin"
+  [[ $(od -An -c "$tmp/end" | tr -d ' ') == '033E' ]] || fail "the job does not end with ESC E"
+}
+
+case_long_line() {
+  head -c 100000000 /dev/zero | tr '\0' x >"$tmp/line.txt"
+  run -o"$tmp/out.pcl" -x "$tmp/line.txt"
+  expect_status 0
+  expect_whole_job "$tmp/out.pcl"
+  # Every character arrives, 81 to an output line (no stamp, so the only
+  # x's in the job are the file's).
+  [[ $(tr -cd x <"$tmp/out.pcl" | wc -c) == 100000000 ]] || fail "characters of the line were lost"
+  [[ $(count_in "$tmp/out.pcl" "$(printf 'x%.0s' {1..82})") == 0 ]] || fail "an output line holds more than 81"
+}
+
+case_every_byte() {
+  # Every byte value, Ctrl-Z last so that nothing stops early.
+  perl -e 'print map { chr } grep { $_ != 26 } 0 .. 255; print chr 26; print "after"' >"$tmp/bytes.bin"
+  run -o"$tmp/out.pcl" -x "$tmp/bytes.bin"
+  expect_status 0
+  expect_whole_job "$tmp/out.pcl"
+  # The file's bytes in order, apart from TAB, LF and FF (which become
+  # spaces and line ends), are a subsequence of the job; bytes 128 to 255
+  # and NUL appear nowhere in the PCL around them.
+  perl -e '
+    local $/; open my $f, "<", $ARGV[0] or die; my $pcl = <$f>;
+    my $at = 0;
+    for my $b (grep { $_ != 9 && $_ != 10 && $_ != 12 && $_ != 26 } 0 .. 255) {
+      $at = index($pcl, chr $b, $at);
+      die "byte $b missing\n" if $at < 0;
+      $at++;
+    }
+    die "bytes after Ctrl-Z printed\n" if index($pcl, "after") >= 0;
+    die "Ctrl-Z printed\n" if index($pcl, chr 26) >= 0;
+  ' "$tmp/out.pcl" || fail "the bytes of the file did not all reach the job"
+}
+
+case_many_files() {
+  mkdir "$tmp/many"
+  for i in $(seq 3000); do echo "file $i" >"$tmp/many/f$i.txt"; done
+  # Quoted, so that kesto's own search expands the pattern.
+  run -o"$tmp/out.pcl" "$tmp/many/*.txt"
+  expect_status 0
+  expect_whole_job "$tmp/out.pcl"
+  [[ $(grep -c '^Now printing file: ' "$tmp/stdout") == 3000 ]] || fail "not all 3000 files were printed"
+  [[ $(count_in "$tmp/out.pcl" $'\033&a1G') == 3000 ]] || fail "not every file starts on a front side"
+  # In byte order.
+  diff <(sed -n 's/^Now printing file: //p' "$tmp/stdout") \
+    <(printf '%s\n' "$tmp"/many/*.txt | LC_ALL=C sort) >/dev/null || fail "files not in byte order"
+}
+
+# --- names that look like format strings -----------------------------------
+
+case_format_names() {
+  local name='%s%n%x%d.txt'
+  echo text >"$tmp/$name"
+  run -o"$tmp/out.pcl" "$tmp/$name" "$tmp/%s%n*%p.none"
+  expect_status 0
+  expect_line stdout "Now printing file: $tmp/$name"
+  expect_line stdout "File $tmp/%s%n*%p.none not found."
+  # One sheet whose left half alone holds text and so the one footer.
+  [[ $(count_in "$tmp/out.pcl" "File: $name") == 1 ]] || fail "the footer does not show the name as it is"
+  run -o"$tmp/out.pcl" -m1 -n'%n%s tab' "$tmp/$name"
+  expect_status 0
+  [[ $(count_in "$tmp/out.pcl" '%n%s tab') == 1 ]] || fail "the tab does not show its name as it is"
+  [[ $(count_in "$tmp/out.pcl" "File: $tmp/$name") -ge 1 || $(count_in "$tmp/out.pcl" "File: ${tmp:0:3}...") -ge 1 ]] ||
+    fail "the footer does not show the path"
+  run -o"$tmp/no/%s%n" "$tmp/$name"
+  expect_status 1
+  expect_line stdout "Error opening print device: $tmp/no/%s%n"
+}
+
+if ! declare -F "case_$case_name" >/dev/null; then
+  echo "no such case: $case_name" >&2
+  exit 2
+fi
+"case_$case_name"
+if ((failures)); then
+  show
+  exit 1
+fi
+echo "ok: $case_name"
