@@ -341,6 +341,33 @@ case_many_files() {
     <(printf '%s\n' "$tmp"/many/*.txt | LC_ALL=C sort) >/dev/null || fail "files not in byte order"
 }
 
+# All settings arithmetic is 16-bit; at the ends of the range it wraps and
+# never overflows (the sanitizer build stops at any undefined behaviour).
+# 70000 line ends carry the page number past 32767 where a half is short.
+case_extreme_options() {
+  {
+    printf 'tab\there\f\fform feeds\r\n%0200d\n' 0
+    seq 70000
+  } >"$tmp/input.txt"
+  local options
+  for options in -p-32768 -p32767 '-p32767 -x' '-p-32768 -x' -p-1 -p0 '-p0 -v' '-p1 -x -v' -t-32768 -t32767 -t-1 \
+    -m32767 -m-32768 '-m0 -p0' '-m100 -v' -b-1 -b32767 -b-32768 -p65535 '-p0x7fff -m0x7fff -t0x8000' \
+    '-s -p-32768' '-s -p32767 -m7' '-i -p-32768 -m32767'; do
+    # shellcheck disable=SC2086
+    run -o"$tmp/out.pcl" $options "$tmp/input.txt"
+    expect_status 0
+    expect_no_output_message
+    expect_whole_job "$tmp/out.pcl"
+    ((failures)) && { echo "with options: $options" >&2; return; }
+  done
+  # A tab spacing of 0 has no tab stops: refused before the output opens.
+  rm -f "$tmp/out.pcl"
+  run -o"$tmp/out.pcl" -t0 "$tmp/input.txt"
+  expect_status 1
+  expect_line stderr "kesto: -t0: the spacing of tab stops must be a whole number other than 0 (a negative spacing counts as its magnitude)"
+  [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a refused tab spacing"
+}
+
 # --- names that look like format strings -----------------------------------
 
 case_format_names() {
