@@ -1,0 +1,60 @@
+// The model printer's main loop: bytes in, page images out.
+#include <variant>
+
+#include "pcl/escape_sequence.h"
+#include "pcl/page_model.h"
+#include "pcl/printer_commands.h"
+#include "pcl/printer_state.h"
+
+namespace kesto::pcl {
+namespace {
+
+constexpr unsigned char escape = 27;
+
+bool is_printable(unsigned char byte) { return byte >= 32 && byte != 127; }
+
+// Control codes; those without an effect on the page (NUL, BEL, SO, SI and
+// the like) are passed over as the printer passes them over.
+Fault control_code(PrinterState& state, unsigned char byte, std::size_t offset) {
+  state.run_open = false;
+  switch (byte) {
+    case '\r': carriage_return(state); return std::nullopt;
+    case '\n': move_down(state, state.vmi); return std::nullopt;
+    case '\f': end_page(state, PageEnd::form_feed); return std::nullopt;
+    case '\b': return backspace(state, offset);
+    case '\t': return horizontal_tab(state, offset);
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string PclError::describe() const { return "byte " + std::to_string(offset) + ": " + message; }
+
+Interpretation interpret_pcl(const std::string& job, Paper paper) {
+  PrinterState state;
+  state.paper = paper;
+  reset_printer(state);
+  Fault fault;
+  std::size_t at = 0;
+  while (at < job.size() && !fault) {
+    unsigned char byte = job[at];
+    if (byte == escape) {
+      auto read = read_escape_sequence(job, at);
+      if (auto* error = std::get_if<PclError>(&read)) {
+        fault = *error;
+        break;
+      }
+      const auto& sequence = std::get<EscapeSequence>(read);
+      fault = apply_escape_sequence(state, sequence);
+      at = sequence.end;
+      continue;
+    }
+    fault = is_printable(byte) ? print_byte(state, byte, at) : control_code(state, byte, at);
+    ++at;
+  }
+  if (!fault) end_marked_page(state, PageEnd::end_of_data);
+  return {std::move(state.model), fault};
+}
+
+}  // namespace kesto::pcl

@@ -1,0 +1,60 @@
+// A kesto listing seen on its sheets: the two halves, the divider, the
+// footers and the index tabs, found from where the printer put things.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pcl/page_model.h"
+
+namespace kesto::pcl {
+
+/// The columns of the 17-pitch font that each half spans.
+struct HalfColumns {
+  int first;
+  int last;
+};
+inline constexpr HalfColumns half_columns[2] = {{5, 85}, {92, 172}};
+inline constexpr HalfColumns full_width = {5, 172};
+inline constexpr int divider_column = 88;
+
+/// The characters on one whole row within the columns, blanks where
+/// nothing stands and trailing blanks left off.
+std::string row_text(const Sheet& sheet, int row, HalfColumns columns);
+/// half 0 is the left half, 1 the right half.
+std::string row_text(const Sheet& sheet, int row, int half);
+/// Every row of the half from row 0 to its last row with text.
+std::vector<std::string> half_text(const Sheet& sheet, int half);
+
+/// Where a text stands: sheet number (from 1), half, row and the column
+/// of its first character.
+struct Place {
+  int sheet;
+  int half;
+  int row;
+  int column;
+  bool operator==(const Place&) const = default;
+};
+/// The first place of the text, in the order sheet, half, row, column.
+std::optional<Place> find_text(const PageModel& model, std::string_view text);
+std::vector<Place> find_all(const PageModel& model, std::string_view text);
+
+/// The rows (in steps of half a row) of the '|' marks in the divider column.
+std::vector<double> divider_rows(const Sheet& sheet);
+
+/// A shaded rectangle and the text printed inside it. Positions are those
+/// of the PCL cursor commands: dots from the logical page's left edge and
+/// from the top margin.
+struct IndexTab {
+  double x_dots;
+  double y_dots;
+  double width_dots;
+  double height_dots;
+  int shading;  ///< percent
+  std::string label;
+};
+std::vector<IndexTab> index_tabs(const Sheet& sheet);
+
+}  // namespace kesto::pcl

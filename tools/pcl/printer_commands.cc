@@ -1,0 +1,265 @@
+// What each escape sequence does to the model printer. Values out of a
+// command's range are ignored, as the printer ignores them; a command the
+// model does not know is an error, so nothing passes unnoticed.
+#include "pcl/printer_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kesto::pcl {
+namespace {
+
+int64_t rounded(double value) { return std::llround(value); }
+
+PclError unsupported(const EscapeSequence& sequence, const Parameter& parameter) {
+  std::string text = sequence.name();
+  if (parameter.value.has_sign && parameter.value.ten_thousandths >= 0) text += '+';
+  double number = parameter.value.number();
+  text += parameter.value.whole() ? std::to_string(parameter.value.integer()) : std::to_string(number);
+  text += parameter.letter;
+  return {sequence.offset, "unsupported PCL command " + text};
+}
+
+int64_t dots_to_x(const Value& value) { return rounded(value.number() * x_per_dot); }
+int64_t dots_to_y(const Value& value) { return rounded(value.number() * y_per_dot); }
+
+void select_orientation(PrinterState& state, int64_t orientation) {
+  if (orientation < 0 || orientation > 3) return;
+  end_marked_page(state, PageEnd::layout_change);
+  state.landscape = orientation % 2 == 1;
+  reset_page_format(state);
+}
+
+void select_page_size(PrinterState& state, int64_t size) {
+  if (size != 2 && size != 26) return;
+  end_marked_page(state, PageEnd::layout_change);
+  state.paper = size == 26 ? Paper::a4 : Paper::letter;
+  reset_page_format(state);
+}
+
+void set_top_margin(PrinterState& state, const Value& lines) {
+  int64_t margin = rounded(lines.number() * static_cast<double>(state.vmi));
+  if (lines.ten_thousandths < 0 || margin > state.page_length) return;
+  state.top_margin = margin;
+  constexpr int64_t half_inch = y_per_inch / 2;
+  state.text_length = (state.page_length - state.top_margin - half_inch) / state.vmi;
+}
+
+void select_duplex(PrinterState& state, int64_t mode) {
+  if (mode < 0 || mode > 2) return;
+  end_marked_page(state, PageEnd::layout_change);
+  state.duplex = mode != 0;
+  state.next_side = Side::front;
+}
+
+void select_paper_source(PrinterState& state, int64_t source) {
+  if (source < 0) return;
+  end_marked_page(state, PageEnd::layout_change);
+  state.paper_source = static_cast<int>(source);
+  state.next_side = Side::front;
+}
+
+Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  const Value& value = parameter.value;
+  switch (parameter.letter) {
+    case 'O': select_orientation(state, value.integer()); return std::nullopt;
+    case 'A': select_page_size(state, value.integer()); return std::nullopt;
+    case 'D':
+      if (value.ten_thousandths > 0) set_vmi(state, rounded(y_per_inch / value.number()));
+      return std::nullopt;
+    case 'C': set_vmi(state, rounded(value.number() * y_per_inch / 48)); return std::nullopt;
+    case 'F':
+      if (value.integer() > 0) state.text_length = value.integer();
+      return std::nullopt;
+    case 'L': state.perforation_skip = value.integer() != 0; return std::nullopt;
+    case 'E': set_top_margin(state, value); return std::nullopt;
+    case 'S': select_duplex(state, value.integer()); return std::nullopt;
+    case 'H': select_paper_source(state, value.integer()); return std::nullopt;
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+void set_left_margin(PrinterState& state, int64_t column) {
+  int64_t margin = column * state.hmi;
+  if (column < 0 || margin >= state.right_margin) return;
+  state.left_margin = margin;
+  if (state.cursor.x_known && state.cursor.x < margin) state.cursor.x = margin;
+}
+
+void set_right_margin(PrinterState& state, int64_t column) {
+  int64_t margin = std::min((column + 1) * state.hmi, state.page_width);
+  if (column < 0 || margin <= state.left_margin) return;
+  state.right_margin = margin;
+  if (state.cursor.x_known && state.cursor.x > margin) state.cursor.x = margin;
+}
+
+void select_page_side(PrinterState& state, int64_t side) {
+  if (side < 0 || side > 2) return;
+  end_marked_page(state, PageEnd::page_side);
+  if (state.duplex && side != 0) state.next_side = side == 1 ? Side::front : Side::back;
+}
+
+Fault cursor_in_cells(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  const Value& value = parameter.value;
+  switch (parameter.letter) {
+    case 'R': {
+      int64_t distance = rounded(value.number() * static_cast<double>(state.vmi));
+      move_to_y(state, value.has_sign ? state.cursor.y + distance : first_line(state) + distance);
+      return std::nullopt;
+    }
+    case 'C': {
+      int64_t distance = rounded(value.number() * static_cast<double>(state.hmi));
+      if (value.has_sign) return move_by_x(state, distance, sequence.offset);
+      move_to_x(state, distance);
+      return std::nullopt;
+    }
+    case 'M': set_right_margin(state, value.integer()); return std::nullopt;
+    case 'L': set_left_margin(state, value.integer()); return std::nullopt;
+    case 'G': select_page_side(state, value.integer()); return std::nullopt;
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+constexpr std::size_t cursor_stack_depth = 20;
+
+Fault cursor_stack(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter != 'S') return unsupported(sequence, parameter);
+  if (parameter.value.integer() == 0 && state.saved.size() < cursor_stack_depth) {
+    state.saved.push_back(state.cursor);
+  } else if (parameter.value.integer() == 1 && !state.saved.empty()) {
+    state.cursor = state.saved.back();
+    state.saved.pop_back();
+    state.cursor.y = std::min(state.cursor.y, state.page_length);
+  }
+  return std::nullopt;
+}
+
+Fault cursor_in_dots(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  const Value& value = parameter.value;
+  switch (parameter.letter) {
+    case 'X':
+      if (value.has_sign) return move_by_x(state, dots_to_x(value), sequence.offset);
+      move_to_x(state, dots_to_x(value));
+      return std::nullopt;
+    case 'Y':
+      move_to_y(state, (value.has_sign ? state.cursor.y : state.top_margin) + dots_to_y(value));
+      return std::nullopt;
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_t fill) {
+  if (fill < 0 || fill > 5 || fill == 4) return std::nullopt;
+  if (!state.cursor.x_known) return PclError{sequence.offset, "a rectangle at an unknown horizontal position"};
+  Rectangle rectangle;
+  rectangle.x_dots = x_dots(state.cursor.x);
+  rectangle.y_dots = y_dots(state.cursor.y);
+  rectangle.width_dots = static_cast<double>(state.rectangle.width_dots);
+  rectangle.height_dots = static_cast<double>(state.rectangle.height_dots);
+  rectangle.fill = static_cast<int>(fill);
+  rectangle.area_fill = state.rectangle.area_fill;
+  rectangle.source_transparent = state.rectangle.source_transparent;
+  rectangle.pattern_transparent = state.rectangle.pattern_transparent;
+  state.page.rectangles.push_back(rectangle);
+  state.marked = true;
+  return std::nullopt;
+}
+
+Fault rectangle_command(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  int64_t value = parameter.value.integer();
+  switch (parameter.letter) {
+    case 'A':
+      if (value >= 0) state.rectangle.width_dots = value;
+      return std::nullopt;
+    case 'B':
+      if (value >= 0) state.rectangle.height_dots = value;
+      return std::nullopt;
+    case 'G': state.rectangle.area_fill = static_cast<int>(value); return std::nullopt;
+    case 'P': return fill_rectangle(state, sequence, value);
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+Fault transparency(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  int64_t value = parameter.value.integer();
+  if (value != 0 && value != 1) return std::nullopt;
+  switch (parameter.letter) {
+    case 'N': state.rectangle.source_transparent = value == 0; return std::nullopt;
+    case 'O': state.rectangle.pattern_transparent = value == 0; return std::nullopt;
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+Fault raster_resolution(PrinterState&, const EscapeSequence& sequence, const Parameter& parameter) {
+  // Nothing in the model draws raster graphics; the setting has no effect.
+  if (parameter.letter != 'R') return unsupported(sequence, parameter);
+  return std::nullopt;
+}
+
+Fault font_characteristic(Font& font, const EscapeSequence& sequence, const Parameter& parameter) {
+  const Value& value = parameter.value;
+  switch (parameter.letter) {
+    case 'P': font.proportional = value.integer() == 1; return std::nullopt;
+    case 'S': font.style = static_cast<int>(value.integer()); return std::nullopt;
+    case 'B': font.weight = static_cast<int>(value.integer()); return std::nullopt;
+    case 'H':
+      if (value.ten_thousandths > 0) font.pitch = value.number();
+      return std::nullopt;
+    case 'V':
+      if (value.ten_thousandths > 0) font.points = value.number();
+      return std::nullopt;
+    case 'T': font.typeface = static_cast<int>(value.integer()); return std::nullopt;
+    default: return unsupported(sequence, parameter);
+  }
+}
+
+// The font is chosen once the whole sequence has been read; a fixed-pitch
+// font sets the distance between columns.
+Fault select_font(PrinterState& state, const EscapeSequence& sequence) {
+  Font font = state.font;
+  for (const Parameter& parameter : sequence.parameters) {
+    if (Fault fault = font_characteristic(font, sequence, parameter)) return fault;
+  }
+  state.font = font;
+  if (!font.proportional) state.hmi = rounded(x_per_inch / font.pitch);
+  return std::nullopt;
+}
+
+using Handler = Fault (*)(PrinterState&, const EscapeSequence&, const Parameter&);
+
+Handler handler_for(char kind, char group) {
+  if (kind == '&' && group == 'l') return page_control;
+  if (kind == '&' && group == 'a') return cursor_in_cells;
+  if (kind == '&' && group == 'f') return cursor_stack;
+  if (kind == '*' && group == 'p') return cursor_in_dots;
+  if (kind == '*' && group == 'c') return rectangle_command;
+  if (kind == '*' && group == 'v') return transparency;
+  if (kind == '*' && group == 't') return raster_resolution;
+  return nullptr;
+}
+
+}  // namespace
+
+Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  state.run_open = false;
+  if (sequence.parameters.empty()) {
+    switch (sequence.kind) {
+      case 'E':
+        end_marked_page(state, PageEnd::reset);
+        reset_printer(state);
+        return std::nullopt;
+      case '=': move_down(state, state.vmi / 2); return std::nullopt;
+      default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
+    }
+  }
+  if (sequence.kind == '(' && sequence.group == 's') return select_font(state, sequence);
+  Handler handler = handler_for(sequence.kind, sequence.group);
+  if (handler == nullptr) return unsupported(sequence, sequence.parameters.front());
+  for (const Parameter& parameter : sequence.parameters) {
+    if (Fault fault = handler(state, sequence, parameter)) return fault;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kesto::pcl

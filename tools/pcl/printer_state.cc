@@ -1,0 +1,175 @@
+// How the model printer places text and moves its cursor, and how page
+// images end; see printer_state.h.
+#include "pcl/printer_state.h"
+
+#include <algorithm>
+
+namespace kesto::pcl {
+namespace {
+
+constexpr int64_t half_inch = y_per_inch / 2;
+constexpr int64_t tab_stop_cells = 8;
+
+Glyph glyph_at(const PrinterState& state, unsigned char byte) {
+  Glyph glyph;
+  glyph.byte = byte;
+  glyph.x_dots = x_dots(state.cursor.x);
+  glyph.y_dots = y_dots(state.cursor.y);
+  glyph.width_dots = x_dots(state.hmi);
+  glyph.column = static_cast<double>(state.cursor.x) / static_cast<double>(state.hmi);
+  glyph.row = static_cast<double>(state.cursor.y - first_line(state)) / static_cast<double>(state.vmi);
+  return glyph;
+}
+
+PclError unknown_position(std::size_t offset) {
+  return {offset, "the horizontal position is unknown after proportional text; "
+                  "position the cursor (CR, ESC *p#X or ESC &f1S) first"};
+}
+
+void print_proportional(PrinterState& state, unsigned char byte) {
+  if (!state.run_open) {
+    TextRun run;
+    run.x_dots = x_dots(state.cursor.x);
+    run.y_dots = y_dots(state.cursor.y);
+    run.font = state.font;
+    state.page.runs.push_back(run);
+    state.run_open = true;
+  }
+  state.page.runs.back().text += static_cast<char>(byte);
+  state.marked = true;
+  state.cursor.x_known = false;
+}
+
+}  // namespace
+
+int64_t first_line(const PrinterState& state) { return state.top_margin + state.vmi * 3 / 4; }
+
+void set_vmi(PrinterState& state, int64_t vmi) {
+  if (vmi <= 0) return;
+  state.vmi = vmi;
+}
+
+void reset_page_format(PrinterState& state) {
+  PageGeometry geometry = page_geometry(state.paper, state.landscape);
+  state.page_width = geometry.logical_width * x_per_dot;
+  state.page_length = geometry.paper_length * y_per_dot;
+  state.top_margin = std::min(half_inch, state.page_length);
+  state.text_length = (state.page_length - state.top_margin - half_inch) / state.vmi;
+  state.left_margin = 0;
+  state.right_margin = state.page_width;
+  state.cursor = {state.left_margin, first_line(state), true};
+}
+
+void reset_printer(PrinterState& state) {
+  state.landscape = false;
+  state.vmi = y_per_inch / 6;
+  state.font = Font{};
+  state.hmi = x_per_inch / 10;
+  state.perforation_skip = true;
+  state.saved.clear();
+  state.rectangle = RectangleSettings{};
+  state.duplex = false;
+  state.next_side = Side::front;
+  state.paper_source = 0;
+  state.run_open = false;
+  reset_page_format(state);
+}
+
+void end_page(PrinterState& state, PageEnd why) {
+  Sheet sheet = std::move(state.page);
+  PageGeometry geometry = page_geometry(state.paper, state.landscape);
+  sheet.number = static_cast<int>(state.model.sheets.size()) + 1;
+  sheet.paper = state.paper;
+  sheet.landscape = state.landscape;
+  sheet.duplex = state.duplex;
+  sheet.side = state.duplex ? state.next_side : Side::front;
+  if (sheet.side == Side::front || state.leaves == 0) ++state.leaves;
+  sheet.leaf = state.leaves;
+  state.next_side = state.duplex && sheet.side == Side::front ? Side::back : Side::front;
+  sheet.paper_source = state.paper_source;
+  sheet.width_dots = static_cast<double>(geometry.logical_width);
+  sheet.length_dots = static_cast<double>(geometry.paper_length);
+  sheet.paper_width_dots = static_cast<double>(geometry.paper_width);
+  sheet.paper_length_dots = static_cast<double>(geometry.paper_length);
+  sheet.left_offset_dots = static_cast<double>(geometry.left_offset);
+  sheet.top_margin_dots = y_dots(state.top_margin);
+  sheet.end = why;
+  state.model.sheets.push_back(std::move(sheet));
+  state.page = Sheet{};
+  state.marked = false;
+  state.run_open = false;
+  state.cursor.y = first_line(state);
+}
+
+void end_marked_page(PrinterState& state, PageEnd why) {
+  if (state.marked) end_page(state, why);
+}
+
+Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
+  if (state.font.proportional) {
+    if (!state.run_open && !state.cursor.x_known) return unknown_position(offset);
+    print_proportional(state, byte);
+    return std::nullopt;
+  }
+  if (!state.cursor.x_known) return unknown_position(offset);
+  int64_t cell_end = state.cursor.x + state.hmi;
+  bool past_edge = cell_end > state.page_width;
+  if (byte != ' ') {
+    if (past_edge || cell_end > state.right_margin) {
+      state.page.lost.push_back({glyph_at(state, byte), past_edge});
+    } else {
+      state.page.glyphs.push_back(glyph_at(state, byte));
+    }
+    state.marked = true;
+  }
+  // A lost character still takes its cell, so each one keeps its own column.
+  state.cursor.x = cell_end;
+  return std::nullopt;
+}
+
+void carriage_return(PrinterState& state) {
+  state.cursor.x = state.left_margin;
+  state.cursor.x_known = true;
+}
+
+void move_down(PrinterState& state, int64_t distance) {
+  int64_t y = state.cursor.y + distance;
+  int64_t last_line = first_line(state) + (state.text_length - 1) * state.vmi;
+  // Past the logical page there is no paper left: the page is ejected as
+  // with perforation skip, which also ends it at the text length.
+  if (y > state.page_length || (state.perforation_skip && y > last_line)) {
+    end_page(state, PageEnd::overflow);
+    return;
+  }
+  state.cursor.y = y;
+}
+
+Fault backspace(PrinterState& state, std::size_t offset) {
+  if (!state.cursor.x_known) return unknown_position(offset);
+  if (state.cursor.x > state.left_margin) state.cursor.x = std::max(state.left_margin, state.cursor.x - state.hmi);
+  return std::nullopt;
+}
+
+Fault horizontal_tab(PrinterState& state, std::size_t offset) {
+  if (!state.cursor.x_known) return unknown_position(offset);
+  int64_t stop = tab_stop_cells * state.hmi;
+  int64_t from = std::max(state.cursor.x, state.left_margin) - state.left_margin;
+  int64_t x = state.left_margin + (from / stop + 1) * stop;
+  state.cursor.x = std::min(x, state.right_margin);
+  return std::nullopt;
+}
+
+void move_to_x(PrinterState& state, int64_t x) {
+  state.cursor.x = std::clamp<int64_t>(x, 0, state.page_width);
+  state.cursor.x_known = true;
+}
+
+void move_to_y(PrinterState& state, int64_t y) { state.cursor.y = std::clamp<int64_t>(y, 0, state.page_length); }
+
+Fault move_by_x(PrinterState& state, int64_t dx, std::size_t offset) {
+  if (!state.cursor.x_known) return unknown_position(offset);
+  move_to_x(state, state.cursor.x + dx);
+  return std::nullopt;
+}
+
+}  // namespace kesto::pcl

@@ -1,0 +1,83 @@
+// The model printer's state while it works through a job, and the moves
+// that text and control codes make.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pcl/geometry.h"
+#include "pcl/page_model.h"
+
+namespace kesto::pcl {
+
+using Fault = std::optional<PclError>;
+
+struct Cursor {
+  int64_t x = 0;  ///< from the logical page's left edge
+  int64_t y = 0;  ///< from the logical page's top edge, at the baseline
+  bool x_known = true;  ///< false after proportional text, whose widths are not modelled
+};
+
+struct RectangleSettings {
+  int64_t width_dots = 0;
+  int64_t height_dots = 0;
+  int area_fill = 0;
+  bool source_transparent = true;
+  bool pattern_transparent = true;
+};
+
+struct PrinterState {
+  Paper paper = Paper::letter;
+  bool landscape = false;
+  int64_t page_width = 0;   ///< logical page, x units
+  int64_t page_length = 0;  ///< logical page, y units
+  int64_t vmi = 0;          ///< y units per line
+  int64_t hmi = 0;          ///< x units per cell
+  int64_t top_margin = 0;   ///< y units from the top of the logical page
+  int64_t text_length = 0;  ///< lines
+  bool perforation_skip = true;
+  int64_t left_margin = 0;   ///< x units, the left edge of its column
+  int64_t right_margin = 0;  ///< x units, the right edge of its column
+  Cursor cursor;
+  std::vector<Cursor> saved;
+  Font font;
+  RectangleSettings rectangle;
+  bool duplex = false;
+  Side next_side = Side::front;
+  int leaves = 0;
+  int paper_source = 0;
+  Sheet page;
+  bool marked = false;
+  bool run_open = false;  ///< the next proportional character continues the last run
+  PageModel model;
+};
+
+/// The state after power-on or ESC E: portrait, 6 lines and 10 characters
+/// to the inch, simplex.
+void reset_printer(PrinterState& state);
+/// Margins, text length and cursor as a new orientation or page size leaves them.
+void reset_page_format(PrinterState& state);
+/// Baseline of row 0: three quarters of a line below the top margin.
+int64_t first_line(const PrinterState& state);
+void set_vmi(PrinterState& state, int64_t vmi);
+
+/// Finishes the page image and starts the next on the side that follows.
+void end_page(PrinterState& state, PageEnd why);
+void end_marked_page(PrinterState& state, PageEnd why);
+
+[[nodiscard]] Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset);
+void carriage_return(PrinterState& state);
+/// Line feed (a whole line) and half-line feed.
+void move_down(PrinterState& state, int64_t distance);
+[[nodiscard]] Fault backspace(PrinterState& state, std::size_t offset);
+[[nodiscard]] Fault horizontal_tab(PrinterState& state, std::size_t offset);
+
+/// Absolute moves; the cursor stays on the logical page.
+void move_to_x(PrinterState& state, int64_t x);
+void move_to_y(PrinterState& state, int64_t y);
+/// A relative horizontal move needs to know where the cursor stands.
+[[nodiscard]] Fault move_by_x(PrinterState& state, int64_t dx, std::size_t offset);
+
+}  // namespace kesto::pcl
