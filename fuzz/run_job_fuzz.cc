@@ -124,7 +124,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 }
 
 // Line ends between two margin sequences never pass the half's limit. Only
-// sound when the file holds no ESC of its own.
+// sound when the file's own bytes can pass for neither.
 void check_line_ends(const std::string& pcl, int16_t limit) {
   std::size_t allowed = limit > 0 ? static_cast<std::size_t>(limit) : 0;
   std::size_t run = 0;
@@ -169,7 +169,10 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
     for (int k = 0; k < o.copies; ++k) all += ordinary;
     if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
   }
-  if (raw.find('\033') == std::string::npos) check_line_ends(pcl, lines_per_half(s));
+  // A screen line's bytes go out raw, so a CR LF that the file delivers (from
+  // CR CR LF) would be counted as a line end of the layout.
+  bool own_line_ends = s.screen_mode && delivered_text(raw).find("\r\n") != std::string::npos;
+  if (raw.find('\033') == std::string::npos && !own_line_ends) check_line_ends(pcl, lines_per_half(s));
 }
 
 std::size_t padding(uint8_t code) {
