@@ -22,19 +22,11 @@ die() {
   exit 2
 }
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineserver cmake timeout cmp; do
+for tool in x86_64-w64-mingw32-g++ wine wineserver cmake timeout cmp; do
   command -v "$tool" >/dev/null || die "$tool is not installed"
 done
 
-step "building kesto.exe in $build_windows"
-timeout 300 cmake -S "$root" -B "$build_windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_WERROR=ON >/dev/null
-timeout 300 cmake --build "$build_windows" --target kesto -j8 >/dev/null
-step "building the Linux kesto in $build_native"
-timeout 300 cmake -S "$root" -B "$build_native" -DKESTO_TESTS=OFF -DKESTO_WERROR=ON >/dev/null
-timeout 300 cmake --build "$build_native" --target kesto -j8 >/dev/null
-
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kesto-windows.XXXXXX")
 mkdir "$work/tmp"
 # Wine keeps its server's socket under TMPDIR; it goes with the rest.
 export TMPDIR=$work/tmp WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml=' WINEARCH=win64
@@ -49,6 +41,23 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+
+# Runs one build step; on failure shows the end of what it said.
+build() {
+  if ! timeout 300 "$@" >"$work/build.log" 2>&1; then
+    tail -n 40 "$work/build.log"
+    printf 'tests/windows: build step failed: %s\n' "$*"
+    exit 1
+  fi
+}
+jobs=$(nproc)
+step "building kesto.exe in $build_windows"
+build cmake -S "$root" -B "$build_windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_WERROR=ON
+build cmake --build "$build_windows" --target kesto -j "$jobs"
+step "building the Linux kesto in $build_native"
+build cmake -S "$root" -B "$build_native" -DKESTO_TESTS=OFF -DKESTO_WERROR=ON
+build cmake --build "$build_native" --target kesto -j "$jobs"
 
 step "starting a fresh Wine prefix"
 timeout 180 wine wineboot --init >/dev/null 2>&1 || die "wineboot did not finish"
@@ -160,6 +169,18 @@ run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"
 same_messages no-arguments
 junk=1 compare_job truncated many.txt
+
+# The local clock: a run between two Linux runs shows the minute of one.
+step "the local clock"
+clock_job() { env -u SOURCE_DATE_EPOCH "$@" -o"../out/clock.pcl" many.txt >/dev/null 2>&1 || true; }
+clock_job "$native" && mv "$work/out/clock.pcl" "$work/lin/clock-before.pcl"
+clock_job timeout 60 wine "$exe" && mv "$work/out/clock.pcl" "$work/win/clock.pcl"
+clock_job "$native" && mv "$work/out/clock.pcl" "$work/lin/clock-after.pcl"
+if ! cmp -s "$work/lin/clock-before.pcl" "$work/win/clock.pcl" &&
+  ! cmp -s "$work/lin/clock-after.pcl" "$work/win/clock.pcl"; then
+  fail "the local clock: kesto.exe stamped $(grep -ao '[ 0-9][0-9]/[0-9][0-9]/[0-9]* [ 0-9][0-9]:[0-9][0-9]' "$work/win/clock.pcl" | head -1)," \
+    "the Linux kesto $(grep -ao '[ 0-9][0-9]/[0-9][0-9]/[0-9]* [ 0-9][0-9]:[0-9][0-9]' "$work/lin/clock-after.pcl" | head -1)"
+fi
 
 # --- the directory prefix -------------------------------------------------
 # A drive K: of its own keeps the paths short enough to show whole in the
