@@ -58,4 +58,10 @@ status=$?
   fail "banner is '$(head -n 1 "$scratch/stdout")'"
 grep -q 'one line' "$scratch/job.pcl" || fail "the job does not hold the file's text"
 grep -q ' 1/01/1970  0:00 Page  1' "$scratch/job.pcl" || fail "the job lacks the fixed stamp"
+if [ "$with_preview" = 1 ]; then
+  mkdir "$scratch/pictures"
+  "$root/usr/bin/kesto-preview" "$scratch/job.pcl" "$scratch/pictures" >"$scratch/preview.log" 2>&1 ||
+    { cat "$scratch/preview.log"; fail "installed kesto-preview failed"; }
+  grep -q '<svg' "$scratch/pictures/job-001.svg" || fail "kesto-preview drew no job-001.svg"
+fi
 echo "PASS: $(basename "$deb")"
