@@ -112,6 +112,15 @@ case_output_missing_dir() {
   grep -q 'Now printing' "$tmp/stdout" && fail "a file was printed without an output"
 }
 
+case_output_is_directory() {
+  echo text >"$tmp/a.txt"
+  mkdir "$tmp/dir"
+  run -o"$tmp/dir" "$tmp/a.txt"
+  expect_status 1
+  expect_line stdout "Error opening print device: $tmp/dir"
+  expect_line stderr "kesto: $tmp/dir: Is a directory"
+}
+
 # Root passes every permission check, so these cases drop to the user
 # nobody; where that is impossible they are skipped.
 as_nobody() {
