@@ -25,7 +25,12 @@ char* const spooler_argv[] = {const_cast<char*>("lp"), const_cast<char*>("-s"),
 // A reader that goes away must give a write error, not end the process.
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
+// SIGCHLD left ignored by whoever started kesto survives exec, and with it
+// the system discards the spooler's exit status, so it could not be awaited.
+void keep_child_statuses() { ::signal(SIGCHLD, SIG_DFL); }
+
 std::optional<OutputSink> open_spooler() {
+  keep_child_statuses();
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
