@@ -35,10 +35,9 @@ trap stop_server EXIT
 trap 'exit 1' INT TERM HUP
 
 # Filters run as the user lp when the scheduler runs as root, so the tree
-# must be open to reading; the queues' output directory to writing as well.
+# must be open to reading.
 chmod 755 "$WORK"
 mkdir -p "$SERVER"/{conf/ppd,spool/tmp,cache,state,log,out}
-chmod 777 "$SERVER/out"
 
 cat >"$SERVER/conf/cupsd.conf" <<EOF
 Listen $SERVER/cups.sock
