@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -31,11 +32,16 @@ std::vector<FoundFile> find_files(const std::string& argument) {
   }
   glob_t matches{};
   if (::glob(argument.c_str(), GLOB_NOSORT, nullptr, &matches) == 0) {
-    std::vector<std::string> paths;
+    // Sorted as the glob's own strings, so that thousands of matches cost
+    // no more than the pointers moved and one copy each.
+    std::vector<const char*> paths;
+    paths.reserve(matches.gl_pathc);
     for (std::size_t i = 0; i < matches.gl_pathc; ++i)
-      if (is_regular_file(matches.gl_pathv[i])) paths.emplace_back(matches.gl_pathv[i]);
-    std::sort(paths.begin(), paths.end());  // byte order, whatever the locale
-    for (std::string& path : paths) files.push_back(found(std::move(path)));
+      if (is_regular_file(matches.gl_pathv[i])) paths.push_back(matches.gl_pathv[i]);
+    // Byte order, whatever the locale.
+    std::sort(paths.begin(), paths.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    files.reserve(paths.size());
+    for (const char* path : paths) files.push_back(found(path));
   }
   ::globfree(&matches);
   return files;

@@ -77,7 +77,8 @@ std::optional<TextInput> text_open(const char* path) {
   if (!file) return std::nullopt;
   TextInput input;
   input.file = *file;
-  input.raw = std::make_unique<char[]>(raw_size);
+  // Left unfilled: zeroing the buffers cost more than printing a small file.
+  input.raw = std::make_unique_for_overwrite<char[]>(raw_size);
   return input;
 }
 

@@ -128,7 +128,7 @@ void print_text_file(Job& job, const char* path) {
   start_file_layout(job);
   int tab_size = job.settings.tab_size;
   TextState state{job, 0, std::abs(tab_size)};
-  auto block = std::make_unique<char[]>(block_size);
+  auto block = std::make_unique_for_overwrite<char[]>(block_size);
   long n;
   while ((n = text_read(*input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
   end_text_file(job);
