@@ -148,8 +148,9 @@ std::string svg_sheet(const Sheet& sheet) {
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xml:space=\"preserve\" width=\"" + number(width / dots_per_inch) +
                     "in\" height=\"" + number(height / dots_per_inch) + "in\" viewBox=\"0 0 " + number(width) + " " +
                     number(height) + "\">\n";
+  // The tab font, Univers, is drawn in a face of about its widths.
   svg += "<style>text{font-family:'DejaVu Sans Mono',monospace;font-size:" + number(fixed_font_size) +
-         "px;white-space:pre}text.proportional{font-family:'DejaVu Sans',sans-serif}"
+         "px;white-space:pre}text.proportional{font-family:'Liberation Sans',Arial,Helvetica,sans-serif}"
          ".lost{fill:none;stroke:#d00000;stroke-width:3}.caption{font-family:sans-serif;font-size:40px}</style>\n";
   svg += "<text class=\"caption\" x=\"10\" y=\"48\">";
   svg += caption(sheet);

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Draws docs/preview.png, the picture in the README: one of kesto's own
+# source files printed two-up with an index tab, sheet 1 as kesto-preview
+# shows it. Needs rsvg-convert (Debian package librsvg2-bin).
+#
+#   tools/preview/make_readme_picture.sh [BUILD_DIR]     default: build
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+listed=src/printers/text_printer.cc
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# A fixed stamp time and no options from the environment, so the same
+# sources always give the same picture.
+cd "$root"
+env -u KESTO SOURCE_DATE_EPOCH=1709802300 "$build/kesto" -m1 -o"$work/listing.pcl" "$listed" >/dev/null
+"$build/tools/preview/kesto-preview" "$work/listing.pcl" "$work" >/dev/null
+rsvg-convert --width 1650 --background-color white "$work/listing-001.svg" -o "$root/docs/preview.png"
+echo "wrote docs/preview.png from $listed"
