@@ -56,18 +56,19 @@ bool next_raw_is_lf(TextInput& in) { return refill(in) && in.raw[in.raw_pos] == 
 // Drops every CR that an LF follows, the request's last byte included (its
 // LF stays in the file for the next request).
 std::size_t drop_cr_before_lf(TextInput& in, char* buffer, std::size_t n, bool cut) {
-  char* cr = static_cast<char*>(std::memchr(buffer, '\r', n));
-  if (cr == nullptr) return n;
-  std::size_t out = static_cast<std::size_t>(cr - buffer);
-  for (std::size_t i = out; i < n; ++i) {
-    char c = buffer[i];
-    if (c == '\r') {
-      bool lf_follows = i + 1 < n ? buffer[i + 1] == '\n' : !cut && next_raw_is_lf(in);
-      if (lf_follows) continue;
-    }
-    buffer[out++] = c;
+  // The bytes between CRs move as whole runs: a file of CR LF lines would
+  // otherwise be copied one byte at a time from its first CR on.
+  std::size_t out = 0, from = 0;
+  while (void* found = std::memchr(buffer + from, '\r', n - from)) {
+    std::size_t cr = static_cast<std::size_t>(static_cast<char*>(found) - buffer);
+    if (out != from) std::memmove(buffer + out, buffer + from, cr - from);
+    out += cr - from;
+    bool lf_follows = cr + 1 < n ? buffer[cr + 1] == '\n' : !cut && next_raw_is_lf(in);
+    if (!lf_follows) buffer[out++] = '\r';
+    from = cr + 1;
   }
-  return out;
+  if (out != from) std::memmove(buffer + out, buffer + from, n - from);
+  return out + (n - from);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// Bytes per second through a whole in-process job, for the kinds of text
+// that take different roads through the printers: ordinary lines, tabs,
+// CR LF pairs, one endless line that wraps, and screen files.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "job/run_job.h"
+
+namespace {
+
+constexpr std::size_t input_size = 4 << 20;
+
+// Lines of source-like text up to input_size bytes; line is repeated with
+// a changing length so that the runs do not all end at the same column.
+std::string make_text(const std::string& line, const std::string& end_of_line) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < input_size; ++i) {
+    text += line.substr(0, line.size() - i % 17);
+    text += end_of_line;
+  }
+  text.resize(input_size);
+  return text;
+}
+
+// The input lives in a temporary file for as long as the benchmark runs.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& content) {
+    char name[] = "/tmp/kesto-bench-XXXXXX";
+    int fd = ::mkstemp(name);
+    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) std::abort();
+    ::close(fd);
+    path_ = name;
+  }
+  ~InputFile() { ::unlink(path_.c_str()); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void run_listing(benchmark::State& state, const std::string& content, const char* option) {
+  InputFile input(content);
+  std::FILE* quiet = std::fopen("/dev/null", "w");
+  std::string job;
+  for (auto _ : state) {
+    job.clear();
+    std::string path = input.path();
+    std::vector<char*> argv = {const_cast<char*>("kesto"), const_cast<char*>("-obench.pcl")};
+    if (option != nullptr) argv.push_back(const_cast<char*>(option));
+    argv.push_back(path.data());
+    int status = kesto::run_job(static_cast<int>(argv.size()), argv.data(), {{quiet, quiet}, &job});
+    if (status != 0) state.SkipWithError("the job failed");
+    benchmark::DoNotOptimize(job.data());
+  }
+  std::fclose(quiet);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.size()));
+}
+
+const std::string source_line = "    if (count > out.buffer.size() - out.used) flush(out); /* a comment */";
+
+void BM_OrdinaryLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), nullptr); }
+void BM_TabbedLines(benchmark::State& state) {
+  run_listing(state, make_text("\t\tint\tvalue;\t/* aligned */", "\n"), nullptr);
+}
+void BM_CrLfLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\r\n"), nullptr); }
+void BM_OneLongLine(benchmark::State& state) { run_listing(state, std::string(input_size, 'x'), nullptr); }
+void BM_NoStampNoDivider(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-xv"); }
+void BM_ScreenFile(benchmark::State& state) { run_listing(state, make_text(source_line, ""), "-s"); }
+
+BENCHMARK(BM_OrdinaryLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabbedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrLfLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLongLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoStampNoDivider)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
