@@ -46,8 +46,7 @@ void put_margins(OutputStream& out, int right, int left) {
   put(out, "L\r");
 }
 
-void put_repeated(OutputStream& out, char c, long n) {
-  // Tab expansion comes through here for every tab of a listing.
+void put_repeated_slowly(OutputStream& out, char c, long n) {
   while (n > 0) {
     if (out.used == out.buffer.size()) flush(out);
     std::size_t count = std::min(static_cast<std::size_t>(n), out.buffer.size() - out.used);

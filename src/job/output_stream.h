@@ -45,7 +45,19 @@ inline void put(OutputStream& out, std::string_view text) { put(out, text.data()
 void put_int(OutputStream& out, int value);
 /// The PCL margin sequence: row 0, right and left margin, then CR.
 void put_margins(OutputStream& out, int right, int left);
+void put_repeated_slowly(OutputStream& out, char c, long n);
+
 /// n copies of one byte.
-void put_repeated(OutputStream& out, char c, long n);
+inline void put_repeated(OutputStream& out, char c, long n) {
+  // Every tab of a listing comes here with a few blanks: with room in the
+  // buffer, one store of 16 copies (the unused ones are overwritten later)
+  // is cheaper than a call to fill exactly n.
+  if (n <= 16 && out.buffer.size() - out.used >= 16) {
+    std::memset(out.buffer.data() + out.used, c, 16);
+    out.used += static_cast<std::size_t>(n < 0 ? 0 : n);
+    return;
+  }
+  put_repeated_slowly(out, c, n);
+}
 
 }  // namespace kesto

@@ -27,23 +27,33 @@ constexpr SpecialBytes special;
 
 bool is_special(char c) { return special.table[static_cast<unsigned char>(c)]; }
 
-// The first TAB, LF, FF or CR in [p, end), or end. All four lie below 14,
-// so eight bytes at a time are tested for any byte below 14 (a borrow can
-// only run upwards from a true hit, so the lowest flag is exact); the few
-// other bytes that low in a text are then stepped over one by one. This
-// scan is where a listing spends most of its time.
+uint64_t load_word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Sets the high bit of every byte of a little-endian word that lies below 14.
+// A borrow runs only upwards from a true hit, so the lowest flag is exact.
+uint64_t below_14(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  return (word - 14 * ones) & ~word & highs;
+}
+
+// The first TAB, LF, FF or CR in [p, end), or end. This scan is where a
+// listing spends most of its time. All four lie below 14, so whole words are
+// tested at once, two a step while nothing is found (measured faster on
+// source lines); the few other bytes that low in a text are stepped over.
 const char* find_special(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    while (end - p >= 16 && (below_14(load_word(p)) | below_14(load_word(p + 8))) == 0) p += 16;
     while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      uint64_t below_14 = (word - 14 * ones) & ~word & highs;
-      if (below_14 == 0) {
+      uint64_t flags = below_14(load_word(p));
+      if (flags == 0) {
         p += 8;
         continue;
       }
-      p += std::countr_zero(below_14) / 8;
+      p += std::countr_zero(flags) / 8;
       if (is_special(*p)) return p;
       ++p;
     }
