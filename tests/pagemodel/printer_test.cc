@@ -108,6 +108,17 @@ TEST(Printer, CharactersPastTheLogicalPageAreLostAtTheEdge) {
   EXPECT_TRUE(sheet.lost[0].at_page_edge);
 }
 
+TEST(Printer, OutOfRangeValuesAreIgnoredOrHeldAtThePageEdge) {
+  // Row and margins far past the page: the cursor stops at the bottom edge,
+  // the right margin at the page's right edge; a line spacing of 0 is ignored.
+  Sheet sheet = only_sheet("\033&l0C\033&a99999999999999R\033&a99999999999M\033&a170L\r\033&a-99999999999RZ");
+  const Glyph* z = glyph_of(sheet, 'Z');
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->column, 170);
+  EXPECT_EQ(z->y_dots, 0);
+  EXPECT_EQ(sheet.lost.size(), 0u);
+}
+
 TEST(Printer, ShadedRectangleAndTextInTheTabFont) {
   Sheet sheet = only_sheet(left_half + "\033&f0S\033&a0r172m5L\r\033*p590x2235Y\033*v0n1O\033*c500a90b15g2P" +
                            "\033*p+40x+62Y" + tab_font + "notes.txt" + fixed_font + "\033&f1SZ");

@@ -10,7 +10,8 @@
 namespace kesto::pcl {
 namespace {
 
-int64_t rounded(double value) { return std::llround(value); }
+// Whatever a value field holds, positions stay far inside 64 bits.
+int64_t rounded(double value) { return std::llround(std::clamp(value, -1e15, 1e15)); }
 
 PclError unsupported(const EscapeSequence& sequence, const Parameter& parameter) {
   std::string text = sequence.name();
@@ -70,7 +71,7 @@ Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Pa
       return std::nullopt;
     case 'C': set_vmi(state, rounded(value.number() * y_per_inch / 48)); return std::nullopt;
     case 'F':
-      if (value.integer() > 0) state.text_length = value.integer();
+      if (value.integer() > 0) state.text_length = std::min(value.integer(), state.page_length);
       return std::nullopt;
     case 'L': state.perforation_skip = value.integer() != 0; return std::nullopt;
     case 'E': set_top_margin(state, value); return std::nullopt;
@@ -81,15 +82,17 @@ Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Pa
 }
 
 void set_left_margin(PrinterState& state, int64_t column) {
+  if (column < 0 || column > state.page_width) return;
   int64_t margin = column * state.hmi;
-  if (column < 0 || margin >= state.right_margin) return;
+  if (margin >= state.right_margin) return;
   state.left_margin = margin;
   if (state.cursor.x_known && state.cursor.x < margin) state.cursor.x = margin;
 }
 
 void set_right_margin(PrinterState& state, int64_t column) {
-  int64_t margin = std::min((column + 1) * state.hmi, state.page_width);
-  if (column < 0 || margin <= state.left_margin) return;
+  if (column < 0) return;
+  int64_t margin = std::min(std::min(column, state.page_width) * state.hmi + state.hmi, state.page_width);
+  if (margin <= state.left_margin) return;
   state.right_margin = margin;
   if (state.cursor.x_known && state.cursor.x > margin) state.cursor.x = margin;
 }
@@ -222,7 +225,7 @@ Fault select_font(PrinterState& state, const EscapeSequence& sequence) {
     if (Fault fault = font_characteristic(font, sequence, parameter)) return fault;
   }
   state.font = font;
-  if (!font.proportional) state.hmi = rounded(x_per_inch / font.pitch);
+  if (!font.proportional) state.hmi = std::max<int64_t>(1, rounded(x_per_inch / font.pitch));
   return std::nullopt;
 }
 

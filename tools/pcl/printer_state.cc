@@ -45,7 +45,8 @@ void print_proportional(PrinterState& state, unsigned char byte) {
 int64_t first_line(const PrinterState& state) { return state.top_margin + state.vmi * 3 / 4; }
 
 void set_vmi(PrinterState& state, int64_t vmi) {
-  if (vmi <= 0) return;
+  // The printer takes at most 32767/48 inch.
+  if (vmi <= 0 || vmi > 32767 * y_per_inch / 48) return;
   state.vmi = vmi;
 }
 
