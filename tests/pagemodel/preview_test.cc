@@ -59,7 +59,6 @@ TEST_F(Preview, WritesOneSvgPerSheetLabelledWithItsSide) {
   std::string lines;
   for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + "\n";
   std::string path = job(lines, {"-d", "-m1"});
-  std::filesystem::create_directory(dir.path() + "/pictures");
   ToolRun run = preview(path + " " + dir.path() + "/pictures");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir.path() + "/pictures/job-001.svg\n" + dir.path() + "/pictures/job-002.svg\n");
@@ -107,8 +106,8 @@ TEST_F(Preview, BadInputGivesAMessageAndAFailingStatus) {
        "kesto-preview: cannot read " + dir.path() + "/missing.pcl: No such file or directory\n"},
       {"a sequence the printer model does not know", malformed + " " + dir.path(), 1,
        "kesto-preview: " + malformed + ": byte 2: unsupported PCL command ESC &k2G\n"},
-      {"a directory that cannot take the pictures", job("x", {}) + " " + dir.path() + "/nowhere", 1,
-       "kesto-preview: cannot create " + dir.path() + "/nowhere/job-001.svg: No such file or directory\n"},
+      {"a directory that cannot be made", job("x", {}) + " " + dir.path() + "/job.pcl/pictures", 1,
+       "kesto-preview: cannot create directory " + dir.path() + "/job.pcl/pictures: Not a directory\n"},
   };
   for (const auto& c : cases) {
     ToolRun run = preview(c.arguments);

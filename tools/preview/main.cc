@@ -19,7 +19,8 @@ const char* const usage =
     "       kesto-preview [--a4] JOB.pcl -o PAGE.html\n"
     "\n"
     "Writes one SVG picture per sheet of the job into DIRECTORY (default: the\n"
-    "current directory), named after the job: JOB-001.svg, JOB-002.svg, ...\n"
+    "current directory; made if missing), named after the job: JOB-001.svg,\n"
+    "JOB-002.svg, ...\n"
     "With -o, writes one HTML page that shows all sheets instead.\n"
     "Sheets are letter size unless --a4 is given.\n";
 
@@ -93,6 +94,13 @@ int write_pictures(const Request& request, const pcl::PageModel& model) {
     }
     std::printf("%s\n", request.html_path->c_str());
     return 0;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(request.directory, made);
+  if (made) {
+    std::fprintf(stderr, "kesto-preview: cannot create directory %s: %s\n", request.directory.c_str(),
+                 made.message().c_str());
+    return 1;
   }
   std::string error;
   std::string stem = std::filesystem::path(request.job_path).stem().string();

@@ -17,6 +17,6 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # sources always give the same picture.
 cd "$root"
 env -u KESTO SOURCE_DATE_EPOCH=1709802300 "$build/kesto" -m1 -o"$work/listing.pcl" "$listed" >/dev/null
-"$build/tools/preview/kesto-preview" "$work/listing.pcl" "$work" >/dev/null
+"$build/kesto-preview" "$work/listing.pcl" "$work" >/dev/null
 rsvg-convert --width 1650 --background-color white "$work/listing-001.svg" -o "$root/docs/preview.png"
 echo "wrote docs/preview.png from $listed"
