@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 
 #include "expected_pcl.h"
 #include "test_support.h"
@@ -21,9 +20,11 @@ std::string tab(int x, const std::string& name) {
 /// The horizontal places of the tabs drawn in a job, in order.
 std::vector<int> tab_places(const std::string& pcl) {
   std::vector<int> places;
-  std::regex place("\033\\*p(-?[0-9]+)x2235Y");
-  for (std::sregex_iterator it(pcl.begin(), pcl.end(), place), end; it != end; ++it)
-    places.push_back(std::stoi((*it)[1]));
+  const std::string tail = "x2235Y";
+  for (std::size_t at = 0; (at = pcl.find(tail, at)) != std::string::npos; at += tail.size()) {
+    std::size_t start = pcl.rfind("\033*p", at);
+    places.push_back(std::stoi(pcl.substr(start + 3, at - start - 3)));
+  }
   return places;
 }
 
