@@ -78,3 +78,6 @@ run length10 -p10 inputs/many_lines.txt
 run pattern 'inputs/dir/*.txt'
 run missing inputs/nothing.txt 'inputs/dir/*.none'
 run real-all -m2 -d inputs/real.h inputs/random.bin 'inputs/dir/*'
+# Single-digit month, day and hour in the stamps (2001-09-09 01:46 UTC).
+SOURCE_DATE_EPOCH=1000000000 run early-stamp inputs/many_lines.txt
+SOURCE_DATE_EPOCH=1000000000 run early-stamp-no-divider -v inputs/many_lines.txt
