@@ -108,6 +108,6 @@ row "10,000 files" "many/f*" "'many/f*'" many
 
 echo
 echo "Growth from 10 MB to 100 MB: kesto x$(ratio "$kesto_large" "$kesto_small")," \
-  "cat x$(ratio "$cat_large" "$cat_small") (10 is linear)."
+  "cat x$(ratio "$cat_large" "$cat_small") (10 for a cost in proportion to size; fixed costs such as start-up pull it lower)."
 echo "Median wall times over $runs runs ($slow_runs for enscript); every command writes to a file in $work."
 echo "kesto $("$kesto" 2> /dev/null | head -n 1 | sed 's/.*version //'), $(uname -sm), $(nproc) CPUs."
