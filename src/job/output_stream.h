@@ -45,6 +45,7 @@ inline void put(OutputStream& out, std::string_view text) { put(out, text.data()
 void put_int(OutputStream& out, int value);
 /// The PCL margin sequence: row 0, right and left margin, then CR.
 void put_margins(OutputStream& out, int right, int left);
+/// put_repeated for long runs and a nearly full buffer.
 void put_repeated_slowly(OutputStream& out, char c, long n);
 
 /// n copies of one byte.
