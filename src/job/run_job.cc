@@ -69,7 +69,6 @@ void print_argument(Job& job, const char* argument) {
     job.file_name = std::move(file.file_name);
     if (!job.settings.combine) put(job.out, "\033&a1G");
     job.new_file = true;
-    std::fflush(job.console.out);
     if (job.settings.screen_mode)
       print_screen_file(job, job.full_path.c_str());
     else

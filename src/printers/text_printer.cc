@@ -21,7 +21,9 @@ constexpr std::size_t block_size = 64 * 1024;
 
 struct SpecialBytes {
   bool table[256] = {};
-  constexpr SpecialBytes() { table['\t'] = table['\n'] = table['\f'] = table['\r'] = true; }
+  constexpr SpecialBytes() {
+    for (unsigned char c : {'\t', '\n', '\f', '\r'}) table[c] = true;
+  }
 };
 constexpr SpecialBytes special;
 

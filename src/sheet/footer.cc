@@ -12,6 +12,13 @@ constexpr std::size_t half_name_width = 48;
 constexpr std::size_t sheet_name_width = 133;
 constexpr std::size_t shorten_from = 48;
 
+// A calendar field of 0 to 99 in two places, as "%2d" (pad ' ') or "%02d"
+// (pad '0') writes it.
+std::string two_digits(int value, char pad) {
+  char text[2] = {value < 10 ? pad : static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  return std::string(text, 2);
+}
+
 void put_padded(OutputStream& out, const std::string& text, std::size_t width) {
   put(out, text);
   if (text.size() < width) put_repeated(out, ' ', static_cast<long>(width - text.size()));
@@ -32,9 +39,8 @@ void put_half_footer(Job& job, const std::string& name, const std::string& date,
   put(job.out, ' ');
   put(job.out, time);
   put(job.out, " Page ");
-  char number[16];
-  int n = std::snprintf(number, sizeof number, "%2d", job.sheet.page_no);
-  put(job.out, number, static_cast<std::size_t>(n));
+  if (job.sheet.page_no >= 0 && job.sheet.page_no < 10) put(job.out, ' ');  // "%2d"
+  put_int(job.out, job.sheet.page_no);
 }
 
 void put_sheet_footer(Job& job, const std::string& name, const std::string& date, const std::string& time) {
@@ -60,16 +66,20 @@ std::optional<platform::DateTime> stamp_time(const Job& job) {
 
 std::string date_text(const std::optional<platform::DateTime>& when) {
   if (!when) return std::string(10, '?').replace(2, 1, "/").replace(5, 1, "/");
-  char text[40];
-  std::snprintf(text, sizeof text, "%2d/%02d/%4d", when->month, when->day, when->year);
-  return text;
+  // Formatted by hand: a stamp is printed for every half, and snprintf was a
+  // fifth of the time of a whole listing. Years outside 1000..9999 keep it.
+  if (when->year < 1000 || when->year > 9999) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%2d/%02d/%4d", when->month, when->day, when->year);
+    return text;
+  }
+  std::string text = two_digits(when->month, ' ') + '/' + two_digits(when->day, '0') + '/';
+  return text + two_digits(when->year / 100, '0') + two_digits(when->year % 100, '0');
 }
 
 std::string time_text(const std::optional<platform::DateTime>& when) {
   if (!when) return std::string(5, '?').replace(2, 1, ":");
-  char text[24];
-  std::snprintf(text, sizeof text, "%2d:%02d", when->hour, when->minute);
-  return text;
+  return two_digits(when->hour, ' ') + ':' + two_digits(when->minute, '0');
 }
 
 std::string footer_name(const Job& job) {

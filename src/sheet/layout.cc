@@ -1,6 +1,10 @@
 // Line, half and sheet counting, and the PCL that moves between halves.
 #include "sheet/layout.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "sheet/footer.h"
 #include "sheet/index_tab.h"
 
@@ -43,9 +47,17 @@ void end_sheet(Job& job) {
 
 void draw_divider(Job& job) {
   put_margins(job.out, columns::divider_right, columns::divider_left);
-  // One mark per half row, from row 0 down to the footer row.
-  int marks = wrap16(2 * job.settings.print_length + 1);
-  for (int i = 0; i < marks; ++i) put(job.out, "|\r\033=");
+  // One mark per half row, from row 0 down to the footer row, written a
+  // block of marks at a time.
+  static constexpr std::string_view mark = "|\r\033=";
+  static constexpr int block_marks = 32;
+  static constexpr auto block = [] {
+    std::array<char, block_marks * mark.size()> b{};
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = mark[i % mark.size()];
+    return b;
+  }();
+  for (int marks = wrap16(2 * job.settings.print_length + 1); marks > 0; marks -= block_marks)
+    put(job.out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
 }
 
 }  // namespace kesto
