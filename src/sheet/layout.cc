@@ -15,17 +15,6 @@ void start_file_layout(Job& job) {
   put_margins(job.out, columns::left_half_right, columns::left_half_left);
 }
 
-void new_line(Job& job) {
-  // Counted in int so that a half of 32767 lines still ends.
-  int line_no = job.sheet.line_no + 1;
-  if (line_no > job.settings.lines_per_half) {
-    next_half(job);
-    return;
-  }
-  job.sheet.line_no = wrap16(line_no);
-  put(job.out, "\r\n");
-}
-
 void next_half(Job& job) {
   print_footer(job);
   job.sheet.line_no = 0;
