@@ -12,7 +12,7 @@ struct FooterJob {
   std::string written;
   Job job;
   FooterJob() {
-    open_stream(job.out, platform::memory_output(written));
+    open_memory_stream(job.out, written);
     job.fixed_time = 1709802300;  // 7 March 2024, 9:05 UTC
     job.file_name = "notes.txt";
     job.full_path = "docs/notes.txt";

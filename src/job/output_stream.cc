@@ -17,11 +17,29 @@ void open_stream(OutputStream& out, platform::OutputSink sink) {
   out.error = 0;
 }
 
-void flush(OutputStream& out) {
+void open_memory_stream(OutputStream& out, std::string& memory) {
+  open_stream(out, platform::OutputSink{});
+  out.memory = &memory;
+}
+
+void send(OutputStream& out, const char* data, std::size_t count) {
   // After a failure the job still runs to its end, but nothing more is sent:
   // a printer must not receive a job with a hole in it.
-  if (out.used > 0 && out.error == 0 && !platform::write_output(out.sink, out.buffer.data(), out.used))
+  if (out.error != 0) return;
+  if (out.memory != nullptr)
+    out.memory->append(data, count);
+  else if (!platform::write_output(out.sink, data, count))
     out.error = errno != 0 ? errno : EIO;
+}
+
+platform::CloseResult close_stream(OutputStream& out) {
+  flush(out);
+  if (out.memory != nullptr) return {};
+  return platform::close_output(out.sink);
+}
+
+void flush(OutputStream& out) {
+  if (out.used > 0) send(out, out.buffer.data(), out.used);
   out.used = 0;
 }
 

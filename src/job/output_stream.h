@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,14 +14,20 @@ namespace kesto {
 
 struct OutputStream {
   platform::OutputSink sink;
+  std::string* memory = nullptr;  ///< when set, the job is kept here instead (tests, fuzzing)
   std::vector<char> buffer;
   std::size_t used = 0;
   int error = 0;  ///< errno of the first write the system refused, else 0
 };
 
 void open_stream(OutputStream& out, platform::OutputSink sink);
+void open_memory_stream(OutputStream& out, std::string& memory);
 /// Hands the buffered bytes to the sink, remembering the first failure.
 void flush(OutputStream& out);
+/// Flushes and closes the sink; the first write error stays in error.
+platform::CloseResult close_stream(OutputStream& out);
+/// Hands bytes past the buffer straight to the sink.
+void send(OutputStream& out, const char* data, std::size_t count);
 
 inline void put(OutputStream& out, char c) {
   if (out.used == out.buffer.size()) flush(out);
@@ -31,7 +38,7 @@ inline void put(OutputStream& out, const char* data, std::size_t count) {
   if (count > out.buffer.size() - out.used) {
     flush(out);
     if (count >= out.buffer.size()) {
-      if (out.error == 0 && !platform::write_output(out.sink, data, count)) out.error = errno;
+      send(out, data, count);
       return;
     }
   }

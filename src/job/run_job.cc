@@ -44,7 +44,7 @@ std::optional<int64_t> source_date_epoch() {
 
 bool open_job_output(Job& job, const JobIo& io) {
   if (io.capture != nullptr) {
-    open_stream(job.out, platform::memory_output(*io.capture));
+    open_memory_stream(job.out, *io.capture);
     return true;
   }
   std::optional<platform::OutputSink> sink = platform::open_output(job.settings.output_name);
@@ -78,8 +78,7 @@ void print_argument(Job& job, const char* argument) {
 
 int close_job_output(Job& job) {
   write_job_end(job.out);
-  flush(job.out);
-  platform::CloseResult closed = platform::close_output(job.out.sink);
+  platform::CloseResult closed = close_stream(job.out);
   const char* name = job.settings.output_name;
   if (job.out.error != 0) {
     std::fprintf(job.console.err, "kesto: error writing to %s: %s\n", name, platform::error_text(job.out.error).c_str());

@@ -89,17 +89,7 @@ std::optional<OutputSink> open_output(const char* name) {
   return sink;
 }
 
-OutputSink memory_output(std::string& buffer) {
-  OutputSink sink;
-  sink.memory = &buffer;
-  return sink;
-}
-
 bool write_output(OutputSink& sink, const char* data, std::size_t count) {
-  if (sink.memory != nullptr) {
-    sink.memory->append(data, count);
-    return true;
-  }
   while (count > 0) {
     ssize_t n = ::write(sink.fd, data, count);
     if (n < 0 && errno == EINTR) continue;
@@ -114,7 +104,6 @@ bool write_output(OutputSink& sink, const char* data, std::size_t count) {
 }
 
 CloseResult close_output(OutputSink& sink) {
-  if (sink.memory != nullptr) return {};
   CloseResult result;
   if (::close(sink.fd) != 0 && errno != EINTR) result = {false, error_text(errno)};
   sink.fd = -1;

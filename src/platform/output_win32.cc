@@ -64,17 +64,7 @@ std::optional<OutputSink> open_output(const char* name) {
   return sink;
 }
 
-OutputSink memory_output(std::string& buffer) {
-  OutputSink sink;
-  sink.memory = &buffer;
-  return sink;
-}
-
 bool write_output(OutputSink& sink, const char* data, std::size_t count) {
-  if (sink.memory != nullptr) {
-    sink.memory->append(data, count);
-    return true;
-  }
   while (count > 0) {
     unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
     int n = ::_write(sink.fd, data, chunk);
@@ -89,7 +79,6 @@ bool write_output(OutputSink& sink, const char* data, std::size_t count) {
 }
 
 CloseResult close_output(OutputSink& sink) {
-  if (sink.memory != nullptr) return {};
   CloseResult result;
   if (::_close(sink.fd) != 0) result = {false, error_text(errno)};
   sink.fd = -1;

@@ -42,19 +42,16 @@ std::optional<InputFile> open_input(const char* path);
 long read_input(InputFile file, char* buffer, std::size_t count);
 void close_input(InputFile file);
 
-/// Where the job goes: a file or device, the print spooler, or (in tests and
-/// fuzzing) a string in memory.
+/// Where the job goes: a file or device, or the print spooler.
 struct OutputSink {
   int fd = -1;
-  long spooler = -1;              ///< process id of the spooler, when printing
-  std::string* memory = nullptr;  ///< captures the job instead of a file
+  long spooler = -1;  ///< process id of the spooler, when printing
 };
 
 /// True when an output name denotes the printer rather than a file.
 bool is_printer_name(const char* name);
 /// Opens an output for the job; errno tells why when it fails.
 std::optional<OutputSink> open_output(const char* name);
-OutputSink memory_output(std::string& buffer);
 /// Writes all bytes; false with errno set when the system refused them.
 bool write_output(OutputSink& sink, const char* data, std::size_t count);
 
