@@ -55,5 +55,15 @@ TEST_F(ExitStatus, FilesThatFailDoNotChangeTheStatus) {
   EXPECT_TRUE(same_bytes(pcl::header() + pcl::job_end, read_file(out)));
 }
 
+TEST_F(ExitStatus, AnOutputThatAPatternMatchesIsNotReadBack) {
+  // Read while it is written, the output would grow without end.
+  std::string a = dir.write("a.txt", "x\n");
+  std::string out = dir.write("out.txt", "old");
+  RunResult r = run_kesto({"-o" + out, dir.path() + "/*.txt"}, true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(banner) + "Now printing file: " + a + "\nFile " + out + " is the output, not printed.\n");
+  EXPECT_TRUE(same_bytes(run_kesto({a}).pcl, read_file(out)));
+}
+
 }  // namespace
 }  // namespace kesto::testing

@@ -65,6 +65,11 @@ void print_argument(Job& job, const char* argument) {
     return;
   }
   for (platform::FoundFile& file : files) {
+    // Reading the job while it is written would never reach an end.
+    if (platform::same_file(file.id, job.out.sink.id)) {
+      std::fprintf(job.console.out, "File %s is the output, not printed.\n", file.full_path.c_str());
+      continue;
+    }
     job.full_path = std::move(file.full_path);
     job.file_name = std::move(file.file_name);
     if (!job.settings.combine) put(job.out, "\033&a1G");

@@ -23,9 +23,17 @@ std::optional<DateTime> utc_time(int64_t seconds);
 /// Value of an environment variable, or nullptr when it is not set.
 const char* env_lookup(const char* name);
 
+/// One file, whatever path leads to it; all zero when the system does not say.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+inline bool same_file(FileId a, FileId b) { return a.inode != 0 && a.device == b.device && a.inode == b.inode; }
+
 struct FoundFile {
   std::string full_path;  ///< the path as the search yields it
   std::string file_name;  ///< the name alone, without its directory
+  FileId id;
 };
 
 /// The regular files that a file argument names: the file itself when the
@@ -46,6 +54,7 @@ void close_input(InputFile file);
 struct OutputSink {
   int fd = -1;
   long spooler = -1;  ///< process id of the spooler, when printing
+  FileId id;          ///< the output file, when it is a regular file
 };
 
 /// True when an output name denotes the printer rather than a file.

@@ -11,37 +11,39 @@
 namespace kesto::platform {
 namespace {
 
-bool is_regular_file(const char* path) {
+// The identity of a regular file, or nothing for anything else.
+std::optional<FileId> regular_file(const char* path) {
   struct stat st;
-  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-FoundFile found(std::string path) {
+FoundFile found(std::string path, FileId id) {
   std::string::size_type slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return {std::move(path), std::move(name)};
+  return {std::move(path), std::move(name), id};
 }
 
 }  // namespace
 
 std::vector<FoundFile> find_files(const std::string& argument) {
   std::vector<FoundFile> files;
-  if (is_regular_file(argument.c_str())) {
-    files.push_back(found(argument));
+  if (std::optional<FileId> id = regular_file(argument.c_str())) {
+    files.push_back(found(argument, *id));
     return files;
   }
   glob_t matches{};
   if (::glob(argument.c_str(), GLOB_NOSORT, nullptr, &matches) == 0) {
     // Sorted as the glob's own strings, so that thousands of matches cost
     // no more than the pointers moved and one copy each.
-    std::vector<const char*> paths;
+    std::vector<std::pair<const char*, FileId>> paths;
     paths.reserve(matches.gl_pathc);
     for (std::size_t i = 0; i < matches.gl_pathc; ++i)
-      if (is_regular_file(matches.gl_pathv[i])) paths.push_back(matches.gl_pathv[i]);
+      if (std::optional<FileId> id = regular_file(matches.gl_pathv[i])) paths.emplace_back(matches.gl_pathv[i], *id);
     // Byte order, whatever the locale.
-    std::sort(paths.begin(), paths.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
     files.reserve(paths.size());
-    for (const char* path : paths) files.push_back(found(path));
+    for (const auto& [path, id] : paths) files.push_back(found(path, id));
   }
   ::globfree(&matches);
   return files;

@@ -33,7 +33,9 @@ std::vector<FoundFile> find_files(const std::string& argument) {
   do {
     if ((entry.dwFileAttributes & not_ordinary) != 0) continue;
     std::string name = entry.cFileName;
-    files.push_back({prefix + name, name});
+    // The search reports no file identity, so here an output that a
+    // pattern matches is not recognised among the files.
+    files.push_back({prefix + name, name, FileId{}});
   } while (::FindNextFileA(search, &entry));
   ::FindClose(search);
   return files;
