@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/file_id_win32.h"
 #include "platform/platform.h"
 
 namespace kesto::platform {
@@ -61,6 +62,7 @@ std::optional<OutputSink> open_output(const char* name) {
   if (fd < 0) return std::nullopt;
   OutputSink sink;
   sink.fd = fd;
+  sink.id = file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
   return sink;
 }
 

@@ -4,6 +4,7 @@
 // search yields them.
 #include <windows.h>
 
+#include "platform/file_id_win32.h"
 #include "platform/platform.h"
 
 namespace kesto::platform {
@@ -33,9 +34,9 @@ std::vector<FoundFile> find_files(const std::string& argument) {
   do {
     if ((entry.dwFileAttributes & not_ordinary) != 0) continue;
     std::string name = entry.cFileName;
-    // The search reports no file identity, so here an output that a
-    // pattern matches is not recognised among the files.
-    files.push_back({prefix + name, name, FileId{}});
+    std::string path = prefix + name;
+    FileId id = file_id_of(path);
+    files.push_back({std::move(path), std::move(name), id});
   } while (::FindNextFileA(search, &entry));
   ::FindClose(search);
   return files;

@@ -162,6 +162,8 @@ compare_job combined -c -d "${texts[@]}"
 compare_job tab-size-length -t4 -p60 -b3 tabs.txt many.txt
 compare_job missing-file missing.txt many.txt
 compare_job options-only -x
+# The output among the matches of a pattern is reported, never read back.
+compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
 # Without any argument only the usage listing comes, and no output is opened.
