@@ -3,6 +3,7 @@
 // the wrap point, need a decision.
 #include "printers/text_printer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -64,14 +65,46 @@ const char* find_special(const char* p, const char* end) {
   return p;
 }
 
+// Copies the ordinary bytes of [text, stop) straight into dest, testing them
+// on the way: 16 bytes are stored before they are looked at, and only those
+// taken count, so a run needs no second pass to copy it. Every load stays
+// below end, so the copy ends short of stop when fewer than 16 bytes remain;
+// dest needs room for the run and 16 bytes more. Returns where it ended.
+const char* copy_ordinary(char* dest, const char* text, const char* stop, const char* end) {
+  if constexpr (std::endian::native != std::endian::little) return text;
+  const char* p = text;
+  while (p < stop && end - p >= 16) {
+    uint64_t low = load_word(p), high = load_word(p + 8);
+    char* d = dest + (p - text);
+    std::memcpy(d, &low, sizeof low);
+    std::memcpy(d + 8, &high, sizeof high);
+    uint64_t low_flags = below_14(low), high_flags = below_14(high);
+    if ((low_flags | high_flags) == 0) {
+      p += 16;
+      continue;
+    }
+    p += low_flags != 0 ? std::countr_zero(low_flags) / 8 : 8 + std::countr_zero(high_flags) / 8;
+    if (p >= stop || is_special(*p)) break;
+    ++p;  // a low byte that is not special, already copied
+  }
+  return p < stop ? p : stop;
+}
+
 struct TextState {
   Job& job;
   long long column = 0;  // tabs can carry it far past the wrap point
   long long tab_stop;    // magnitude of the tab spacing
+  long long tab_mask;    // tab_stop - 1 when that is a power of two, else -1
 };
 
+// Blanks from column to the next tab stop. A mask where it can: a division
+// per tab is a measurable share of a listing.
+long long tab_spaces(const TextState& s, long long column) {
+  return s.tab_stop - (s.tab_mask >= 0 ? column & s.tab_mask : column % s.tab_stop);
+}
+
 void expand_tab(TextState& s) {
-  long long spaces = s.tab_stop - s.column % s.tab_stop;
+  long long spaces = tab_spaces(s, s.column);
   put_repeated(s.job.out, ' ', static_cast<long>(spaces));
   s.column += spaces;
 }
@@ -97,8 +130,65 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
   return p;
 }
 
+// The bulk of a listing, with its state held in locals: runs of ordinary
+// bytes, short tabs and the line ends that do not close the half, while the
+// output buffer has room for a whole line. Returns at anything else, which
+// print_block decides; a run that reached the wrap point has ended its line.
+const char* print_plain_lines(TextState& s, const char* text, const char* end) {
+  Job& job = s.job;
+  OutputStream& out = job.out;
+  const long long max_column = job.settings.max_column;
+  const int lines_per_half = job.settings.lines_per_half;
+  // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF.
+  const std::size_t line_room = static_cast<std::size_t>(max_column + 1) + 16 + 2;
+  if (out.buffer.size() - out.used < line_room) return text;
+  char* dest = out.buffer.data() + out.used;
+  char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
+  long long column = s.column;
+  int line_no = job.sheet.line_no;
+  bool wrapped = false;  // the last run reached the wrap point in a full half
+  while (dest <= dest_limit && column <= max_column) {
+    const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
+    const char* p = copy_ordinary(dest, text, stop, end);
+    dest += p - text;
+    column += p - text;
+    text = p;
+    bool line_ends = column > max_column;
+    if (!line_ends && p == stop) break;  // the end of the block
+    if (!line_ends && *p == '\t') {
+      long long spaces = tab_spaces(s, column);
+      if (spaces > 16) break;
+      std::memset(dest, ' ', 16);
+      dest += spaces;
+      column += spaces;
+      ++text;
+      continue;
+    }
+    if (!line_ends && *p != '\n') break;
+    if (line_no >= lines_per_half) {
+      wrapped = line_ends;
+      break;
+    }
+    std::memcpy(dest, "\r\n", 2);
+    dest += 2;
+    ++line_no;
+    column = 0;
+    if (!line_ends) ++text;
+  }
+  out.used = static_cast<std::size_t>(dest - out.buffer.data());
+  s.column = column;
+  job.sheet.line_no = wrap16(line_no);
+  if (wrapped) {
+    new_line(job);
+    s.column = 0;
+  }
+  return text;
+}
+
 void print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
+    text = print_plain_lines(s, text, end);
+    if (text == end) break;
     switch (*text) {
       case '\t':
         expand_tab(s);
@@ -139,7 +229,8 @@ void print_text_file(Job& job, const char* path) {
   if (!input) return;
   start_file_layout(job);
   int tab_size = job.settings.tab_size;
-  TextState state{job, 0, std::abs(tab_size)};
+  long long tab_stop = std::abs(tab_size);
+  TextState state{job, 0, tab_stop, std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1};
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   long n;
   while ((n = text_read(*input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
