@@ -1,6 +1,8 @@
 // The footer stamp as exact text, one per half or one per sheet.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "expected_pcl.h"
 #include "sheet/footer.h"
 #include "test_support.h"
@@ -124,6 +126,31 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
     EXPECT_EQ(footer_name(f.job), c.shown);
     std::string field = c.shown.size() < 48 ? c.shown + std::string(48 - c.shown.size(), ' ') : c.shown;
     EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + field + " 3/07/2024  9:05 Page  1", f.footer()));
+  }
+}
+
+// What the stamp shows for the local clock at this moment.
+std::string local_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char text[40];
+  std::snprintf(text, sizeof text, "%2d/%02d/%4d %2d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, t.tm_hour,
+                t.tm_min);
+  return text;
+}
+
+TEST(Footer, WithoutAFixedTimeTheStampShowsTheLocalClock) {
+  TempDir dir;
+  std::string file = dir.write("f.txt", "x\fy");
+  ScopedEnv env("KESTO", nullptr);
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", nullptr);
+  std::string before = local_stamp();
+  RunResult r = run_kesto({file});
+  std::string after = local_stamp();
+  for (std::size_t at = 0; (at = r.pcl.find("File: f.txt", at)) != std::string::npos; ++at) {
+    std::string shown = r.pcl.substr(at + 6 + 48, 16);
+    EXPECT_TRUE(shown == before || shown == after) << shown << " is neither " << before << " nor " << after;
   }
 }
 

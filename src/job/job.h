@@ -25,6 +25,14 @@ struct Console {
   std::FILE* err = stderr;
 };
 
+/// The date and time texts of the stamps, kept while the clock shows the
+/// same second: a listing closes a half every few thousand bytes.
+struct StampTexts {
+  bool filled = false;
+  std::optional<int64_t> second;
+  std::string date, time;
+};
+
 struct Job {
   Settings settings;
   SheetState sheet;
@@ -36,6 +44,7 @@ struct Job {
   /// The moment every stamp shows, when reproducible output was asked for
   /// (SOURCE_DATE_EPOCH); otherwise the clock is read for each stamp.
   std::optional<int64_t> fixed_time;
+  StampTexts stamp;
   Console console;
 };
 

@@ -16,10 +16,16 @@ std::optional<DateTime> from_tm(const std::tm& t) {
 
 }  // namespace
 
-std::optional<DateTime> local_time_now() {
+std::optional<int64_t> clock_now() {
   std::time_t now = std::time(nullptr);
+  if (now == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<int64_t>(now);
+}
+
+std::optional<DateTime> local_time(int64_t seconds) {
+  std::time_t when = static_cast<std::time_t>(seconds);
   std::tm t{};
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &t) == nullptr) return std::nullopt;
+  if (static_cast<int64_t>(when) != seconds || localtime_r(&when, &t) == nullptr) return std::nullopt;
   return from_tm(t);
 }
 

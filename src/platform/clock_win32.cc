@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -16,10 +17,17 @@ int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) 
 
 }  // namespace
 
-std::optional<DateTime> local_time_now() {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  return DateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute};
+std::optional<int64_t> clock_now() {
+  __time64_t now = ::_time64(nullptr);
+  if (now == -1) return std::nullopt;
+  return static_cast<int64_t>(now);
+}
+
+std::optional<DateTime> local_time(int64_t seconds) {
+  __time64_t when = seconds;
+  std::tm t{};
+  if (::_localtime64_s(&t, &when) != 0) return std::nullopt;
+  return DateTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
 }
 
 // Days since 1970-01-01 to a proleptic Gregorian date, counted in 400-year

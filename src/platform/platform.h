@@ -15,8 +15,10 @@ struct DateTime {
   int year, month, day, hour, minute;
 };
 
-/// The current local date and time, or nothing when the clock cannot be read.
-std::optional<DateTime> local_time_now();
+/// The system clock in seconds since 1970, or nothing when it cannot be read.
+std::optional<int64_t> clock_now();
+/// A moment given in seconds since 1970 as local time, or nothing when out of range.
+std::optional<DateTime> local_time(int64_t seconds);
 /// A moment given in seconds since 1970 as UTC, or nothing when out of range.
 std::optional<DateTime> utc_time(int64_t seconds);
 

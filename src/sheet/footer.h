@@ -20,7 +20,8 @@ std::string date_text(const std::optional<platform::DateTime>& when);
 /// "%2d:%02d", or question marks of the same width without a clock.
 std::string time_text(const std::optional<platform::DateTime>& when);
 
-/// The moment a stamp shows: the fixed time when one was given, else now.
-std::optional<platform::DateTime> stamp_time(const Job& job);
+/// The date and time a stamp shows now: the fixed time when one was given,
+/// else the clock, read for every stamp.
+const StampTexts& stamp_texts(Job& job);
 
 }  // namespace kesto
