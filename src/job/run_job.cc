@@ -2,8 +2,7 @@
 #include "job/run_job.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "job/derive_settings.h"
