@@ -2,13 +2,13 @@
 // that take different roads through the printers: ordinary lines, tabs,
 // CR LF pairs, one endless line that wraps, and screen files.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fake_system.h"
 #include "job/run_job.h"
 
 namespace {
@@ -27,38 +27,19 @@ std::string make_text(const std::string& line, const std::string& end_of_line) {
   return text;
 }
 
-// The input lives in a temporary file for as long as the benchmark runs.
-class InputFile {
- public:
-  explicit InputFile(const std::string& content) {
-    char name[] = "/tmp/kesto-bench-XXXXXX";
-    int fd = ::mkstemp(name);
-    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) std::abort();
-    ::close(fd);
-    path_ = name;
-  }
-  ~InputFile() { ::unlink(path_.c_str()); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
+// The input and the job stay in memory, so only the listing is measured.
 void run_listing(benchmark::State& state, const std::string& content, const char* option) {
-  InputFile input(content);
+  kesto::testing::FakeSystem system;
+  system.add_file("input.txt", content);
   std::FILE* quiet = std::fopen("/dev/null", "w");
-  std::string job;
   for (auto _ : state) {
-    job.clear();
-    std::string path = input.path();
+    std::string path = "input.txt";
     std::vector<char*> argv = {const_cast<char*>("kesto"), const_cast<char*>("-obench.pcl")};
     if (option != nullptr) argv.push_back(const_cast<char*>(option));
     argv.push_back(path.data());
-    int status = kesto::run_job(static_cast<int>(argv.size()), argv.data(), {{quiet, quiet}, &job});
+    int status = kesto::run_job(static_cast<int>(argv.size()), argv.data(), system, {quiet, quiet});
     if (status != 0) state.SkipWithError("the job failed");
-    benchmark::DoNotOptimize(job.data());
+    benchmark::DoNotOptimize(system.outputs["bench.pcl"].data());
   }
   std::fclose(quiet);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.size()));

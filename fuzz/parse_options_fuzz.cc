@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "job/kesto_options.h"
 #include "options/parse_options.h"
 
 namespace {

@@ -1,13 +1,12 @@
 // Fuzzes whole jobs in memory: a file of any bytes, printed one to three
-// times under a mix of options, screen mode included. Every job is whole
+// times under a mix of options, screen mode included. Every job is the one
+// the reference printer works out, byte for byte; besides, it is whole
 // (reset first and last), no ordinary byte of a text file is lost, screens
 // are all headed, and no half holds more line ends than it may.
 //
 // Input: three bytes of option choices, one of padding choice, then the
 // file. The padding puts the file's bytes across the 64 KiB blocks in which
 // the printers read.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "fake_system.h"
 #include "job/run_job.h"
-#include "job/settings.h"
+#include "reference_printer.h"
 
 namespace {
 
@@ -27,23 +28,6 @@ namespace {
 }
 
 constexpr char ctrl_z = 26;
-
-struct TempFile {
-  std::string path;
-  TempFile() {
-    char name[] = "/tmp/run_job_fuzz.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) fail("mkstemp failed");
-    close(fd);
-    path = name;
-  }
-  ~TempFile() { unlink(path.c_str()); }
-  void write(const std::string& bytes) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-      fail("cannot write the temporary file");
-  }
-};
 
 // Values chosen to reach the edges of the 16-bit settings arithmetic while
 // keeping each job small.
@@ -74,7 +58,10 @@ Options choose_options(const uint8_t* c) {
   flag(3, "-i", s.ibm_mode);
   flag(4, "-d", s.duplex);
   flag(5, "-c", s.combine);
-  if (c[0] & 0x40) o.words.emplace_back("-nTab name");
+  if (c[0] & 0x40) {
+    o.words.emplace_back("-nTab name");
+    s.tab_name = "Tab name";
+  }
   s.print_length = print_lengths[c[1] & 15];
   s.tab_size = tab_sizes[c[1] >> 4];
   s.tab_start = tab_starts[c[2] & 15];
@@ -182,24 +169,35 @@ std::size_t padding(uint8_t code) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  unsetenv("KESTO");
-  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-  return 0;
+constexpr int64_t clock_start = 1700000000;
+constexpr int64_t clock_step = 41;
+
+// The job the reference printer works out for the same files and clock.
+std::string reference(const Options& o, const std::string& raw, const std::string& path) {
+  // A missing file is reported and leaves no trace in the job.
+  std::vector<kesto::testing::ReferenceFile> files(o.copies, {path, path, raw, true, std::nullopt});
+  int64_t next = clock_start;
+  return kesto::testing::reference_job(o.expected, files, [&] {
+    kesto::testing::ReferenceStamp stamp = kesto::testing::reference_stamp(next);
+    next += clock_step;
+    return stamp;
+  });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  static TempFile file;
   Options o = choose_options(data);
   std::string raw(padding(data[3]), 'a');
   raw.append(reinterpret_cast<const char*>(data + 4), size - 4);
-  file.write(raw);
+  const std::string path = "in.txt";
+  kesto::testing::FakeSystem system;
+  system.add_file(path, raw);
+  system.clock = kesto::testing::stepping_clock(clock_start, clock_step);
 
-  std::vector<std::string> words = {"kesto"};
+  std::vector<std::string> words = {"kesto", "-ojob.pcl"};
   words.insert(words.end(), o.words.begin(), o.words.end());
-  for (int k = 0; k < o.copies; ++k) words.push_back(file.path);
-  if (o.missing_file) words.push_back(file.path + ".missing");
+  for (int k = 0; k < o.copies; ++k) words.push_back(path);
+  if (o.missing_file) words.push_back(path + ".missing");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -208,14 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   char* out_text = nullptr;
   std::size_t out_size = 0;
   std::FILE* out = open_memstream(&out_text, &out_size);
-  std::string pcl;
-  kesto::JobIo io;
-  io.console = {out, null};
-  io.capture = &pcl;
-  int status = kesto::run_job(static_cast<int>(argv.size() - 1), argv.data(), io);
+  int status = kesto::run_job(static_cast<int>(argv.size() - 1), argv.data(), system, {out, null});
   std::fclose(out);
   std::string messages(out_text, out_size);
   std::free(out_text);
+  const std::string& pcl = system.outputs["job.pcl"];
   check_job(o, raw, pcl, messages, status);
+  if (status == 0 && pcl != reference(o, raw, path)) fail("the job differs from the reference printer's");
   return 0;
 }

@@ -6,15 +6,13 @@
 // Input: one byte of padding choice, one byte that pads, one byte with the
 // number of request sizes, the sizes (one byte each), then the file. The
 // padding puts the file's bytes across the reader's 64 KiB read-ahead.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fake_system.h"
 #include "printers/text_input.h"
 
 namespace {
@@ -70,13 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string raw(pad, pad_byte);
   raw.append(reinterpret_cast<const char*>(data + 3 + count), size - 3 - count);
 
-  int fd = memfd_create("text_input_fuzz", 0);
-  if (fd < 0) fail("memfd_create failed");
-  if (write(fd, raw.data(), raw.size()) != static_cast<ssize_t>(raw.size())) fail("write to memfd failed");
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-
-  std::optional<kesto::TextInput> input = kesto::text_open(path.c_str());
-  if (!input) fail("text_open failed on a readable file");
+  kesto::testing::FakeSystem system;
+  system.add_file("in", raw);
+  kesto::platform::Opened<kesto::platform::InputFile> opened = system.open_input("in");
+  if (!opened.file) fail("a file in memory could not be opened");
+  std::optional<kesto::TextInput> input(std::in_place, std::move(opened.file));
   std::string delivered;
   // One large request takes most of the padding, so that the requests of
   // the input meet the read-ahead boundary without a slow walk to it.
@@ -86,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Exactly the size asked for, so that a write past it is caught.
     std::vector<char> buffer(want);
     long n = kesto::text_read(*input, buffer.data(), want);
-    if (n < 0) fail("read error on a memfd");
+    if (n < 0) fail("read error on a file in memory");
     if (static_cast<std::size_t>(n) > want) fail("delivered more than asked for");
     if (n == 0) {
       std::vector<char> again(1 + want % 7);
@@ -95,8 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     delivered.append(buffer.data(), static_cast<std::size_t>(n));
   }
-  kesto::text_close(*input);
-  close(fd);
 
   if (delivered.find(ctrl_z) != std::string::npos) fail("Ctrl-Z delivered");
   if (delivered != reference(raw)) fail("delivered bytes differ from the translation");

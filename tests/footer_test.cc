@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "base/calendar.h"
 #include "expected_pcl.h"
 #include "sheet/footer.h"
 #include "test_support.h"
@@ -10,18 +11,21 @@
 namespace kesto::testing {
 namespace {
 
-struct FooterJob {
-  std::string written;
-  Job job;
-  FooterJob() {
-    open_memory_stream(job.out, written);
-    job.fixed_time = 1709802300;  // 7 March 2024, 9:05 UTC
-    job.file_name = "notes.txt";
-    job.full_path = "docs/notes.txt";
-  }
+// One stamp, written on its own.
+struct Stamp {
+  FakeSystem system;
+  StampClock clock{system};
+  Settings settings;
+  FileNames file{"docs/notes.txt", "notes.txt"};
+  int16_t page_no = 1;
+  Stamp() { clock.fix_time(1709802300); }  // 7 March 2024, 9:05 UTC
   std::string footer() {
-    print_footer(job);
-    flush(job.out);
+    std::string written;
+    MemorySink sink(written);
+    OutputStream out;
+    open_stream(out, sink);
+    print_footer(out, settings, page_no, footer_name(settings, file), clock);
+    flush(out);
     return written;
   }
 };
@@ -37,7 +41,7 @@ TEST(Footer, DateAndTimeArePaddedAsPrinted) {
       {0, " 1/01/1970", " 0:00"},
   };
   for (const auto& c : cases) {
-    std::optional<platform::DateTime> when = platform::utc_time(c.epoch);
+    std::optional<platform::DateTime> when = utc_date_time(c.epoch);
     EXPECT_EQ(date_text(when), c.date);
     EXPECT_EQ(time_text(when), c.time);
   }
@@ -46,8 +50,8 @@ TEST(Footer, DateAndTimeArePaddedAsPrinted) {
 TEST(Footer, WithoutAClockTheFieldsKeepTheirWidth) {
   EXPECT_EQ(date_text(std::nullopt), "?\?/?\?/?\?\?\?");
   EXPECT_EQ(time_text(std::nullopt), "?\?:?\?");
-  FooterJob f;
-  f.job.fixed_time = INT64_MAX;  // beyond any calendar the system can show
+  Stamp f;
+  f.clock.fix_time(INT64_MAX);  // beyond any calendar the system can show
   EXPECT_EQ(f.footer(), "\r\033&a62RFile: notes.txt" + std::string(39, ' ') + "?\?/?\?/?\?\?\? ?\?:?\? Page  1");
 }
 
@@ -66,9 +70,9 @@ TEST(Footer, OnePerHalfWithTheDivider) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FooterJob f;
-    f.job.sheet.page_no = c.page;
-    f.job.settings.print_length = c.print_length;
+    Stamp f;
+    f.page_no = c.page;
+    f.settings.print_length = c.print_length;
     EXPECT_TRUE(same_bytes(c.expected, f.footer()));
   }
 }
@@ -85,19 +89,19 @@ TEST(Footer, OnePerSheetWithoutTheDivider) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
-    FooterJob f;
-    f.job.settings.no_divider = 1;
-    f.job.sheet.page_no = c.page;
+    Stamp f;
+    f.settings.no_divider = 1;
+    f.page_no = c.page;
     EXPECT_TRUE(same_bytes(c.expected, f.footer()));
   }
 }
 
 TEST(Footer, NoStampWritesNothing) {
   for (int16_t no_divider : {0, 1}) {
-    FooterJob f;
-    f.job.settings.no_stamp = 1;
-    f.job.settings.no_divider = no_divider;
-    f.job.sheet.page_no = 2;
+    Stamp f;
+    f.settings.no_stamp = 1;
+    f.settings.no_divider = no_divider;
+    f.page_no = 2;
     EXPECT_EQ(f.footer(), "");
   }
 }
@@ -119,11 +123,11 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FooterJob f;
-    f.job.settings.tab_start = c.tab_start;
-    f.job.full_path = c.full_path;
-    f.job.file_name = c.file_name;
-    EXPECT_EQ(footer_name(f.job), c.shown);
+    Stamp f;
+    f.settings.tab_start = c.tab_start;
+    f.file.full_path = c.full_path;
+    f.file.file_name = c.file_name;
+    EXPECT_EQ(footer_name(f.settings, f.file), c.shown);
     std::string field = c.shown.size() < 48 ? c.shown + std::string(48 - c.shown.size(), ' ') : c.shown;
     EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + field + " 3/07/2024  9:05 Page  1", f.footer()));
   }
@@ -167,6 +171,45 @@ TEST(Footer, SourceDateEpochThatIsNotANumberIsIgnored) {
     std::size_t at = r.pcl.find("File: f.txt");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(r.pcl.find("?"), std::string::npos);
+  }
+}
+
+// The stamp's moment on a fake system: the job of a file of three halves.
+std::vector<std::string> stamped_moments(FakeSystem& system) {
+  system.add_file("f.txt", "a\fb\fc");
+  RunResult r = run_kesto(system, {"-ojob.pcl", "f.txt"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> moments;
+  for (std::size_t at = 0; (at = r.pcl.find("File: f.txt", at)) != std::string::npos; ++at)
+    moments.push_back(r.pcl.substr(at + 6 + 48, 16));
+  return moments;
+}
+
+TEST(Footer, EachStampShowsTheClockWhenItIsWritten) {
+  FakeSystem system;
+  system.clock = stepping_clock(1709802300, 60);
+  system.local_offset = 3600;  // local time, an hour ahead of UTC
+  EXPECT_EQ(stamped_moments(system),
+            (std::vector<std::string>{" 3/07/2024 10:05", " 3/07/2024 10:06", " 3/07/2024 10:07"}));
+  EXPECT_EQ(system.clock_readings, 3);
+}
+
+TEST(Footer, SourceDateEpochFixesEveryStampInUtcWhenItIsAWholeNumber) {
+  struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {"0", " 1/01/1970  0:00"},          {"1000000000", " 9/09/2001  1:46"},
+      {"12x", " 3/07/2024 10:05"},        {"-5", " 3/07/2024 10:05"},
+      {" 1", " 3/07/2024 10:05"},         {"", " 3/07/2024 10:05"},
+      {"99999999999999999999", " 3/07/2024 10:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    FakeSystem system;
+    system.local_offset = 3600;
+    system.environment_values["SOURCE_DATE_EPOCH"] = c.value;
+    EXPECT_EQ(stamped_moments(system), std::vector<std::string>(3, c.shown));
   }
 }
 

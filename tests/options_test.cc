@@ -2,6 +2,8 @@
 // settings derived from them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "job/derive_settings.h"
 #include "job/read_settings.h"
 #include "options/parse_options.h"
@@ -12,29 +14,33 @@ namespace {
 
 struct Parsed {
   bool ok;
-  Settings settings;
+  // The job lives on: a string option may refer into its copy of KESTO.
+  std::unique_ptr<FakeSystem> system = std::make_unique<FakeSystem>();
+  std::unique_ptr<Job> job;
   std::vector<std::string> retained;
   std::string err;
+  const Settings& settings() const { return job->settings; }
 };
 
 // Reads the settings for the words after the program name, with KESTO as
 // given (nullptr: unset). The words live on in storage, as strings set by
 // options refer into them.
 Parsed parse(std::vector<std::string>& storage, const char* kesto) {
-  ScopedEnv env("KESTO", kesto);
+  Parsed p;
+  if (kesto != nullptr) p.system->environment_values["KESTO"] = kesto;
   storage.insert(storage.begin(), "kesto");
   std::vector<char*> argv;
   for (std::string& w : storage) argv.push_back(w.data());
   char* err_text = nullptr;
   std::size_t err_size = 0;
   std::FILE* err = open_memstream(&err_text, &err_size);
-  Parsed p;
-  SettingsOutcome outcome = read_settings(p.settings, static_cast<int>(argv.size()), argv.data(), {stdout, err});
+  p.job = std::make_unique<Job>(*p.system, Console{stdout, err});
+  SettingsOutcome outcome = read_settings(*p.job, static_cast<int>(argv.size()), argv.data());
+  p.ok = outcome.ok;
+  for (int i = 1; i < outcome.retained; ++i) p.retained.push_back(argv[i]);
   std::fclose(err);
   p.err.assign(err_text, err_size);
   std::free(err_text);
-  p.ok = outcome.ok;
-  for (int i = 1; i < outcome.retained; ++i) p.retained.push_back(argv[i]);
   return p;
 }
 
@@ -98,7 +104,7 @@ TEST(Options, WordsAndKestoGiveTheirSettings) {
     if (c.ok) {
       EXPECT_EQ(p.retained, c.retained);
     }
-    c.check(p.settings);
+    c.check(p.settings());
   }
 }
 

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "test_support.h"
 
 namespace kesto::testing {
 namespace {
+
+std::vector<platform::FoundFile> find_files(const std::string& argument) {
+  return platform::real_system().find_files(argument);
+}
 
 std::vector<std::string> paths(const std::vector<platform::FoundFile>& files) {
   std::vector<std::string> p;
@@ -24,26 +28,26 @@ TEST(Search, PatternsMatchRegularFilesInByteOrder) {
   ::mkfifo((d + "/fifo.c").c_str(), 0644);
   ::symlink((d + "/a.c").c_str(), (d + "/link.c").c_str());
   ::symlink((d + "/none").c_str(), (d + "/dangling.c").c_str());
-  EXPECT_EQ(paths(platform::find_files(d + "/*.c")),
+  EXPECT_EQ(paths(find_files(d + "/*.c")),
             (std::vector<std::string>{d + "/B.c", d + "/_z.c", d + "/a.c", d + "/b.c", d + "/link.c"}));
-  EXPECT_TRUE(platform::find_files(d + "/dir.c").empty());
-  EXPECT_TRUE(platform::find_files(d + "/fifo.c").empty());
-  EXPECT_TRUE(platform::find_files(d + "/dangling.c").empty());
-  EXPECT_TRUE(platform::find_files(d + "/*.none").empty());
+  EXPECT_TRUE(find_files(d + "/dir.c").empty());
+  EXPECT_TRUE(find_files(d + "/fifo.c").empty());
+  EXPECT_TRUE(find_files(d + "/dangling.c").empty());
+  EXPECT_TRUE(find_files(d + "/*.none").empty());
 }
 
 TEST(Search, AnExistingFileMatchesItselfEvenWithPatternCharacters) {
   TempDir dir;
   std::string bracket = dir.write("x[1].txt", "x");
   dir.write("x1.txt", "x");
-  EXPECT_EQ(paths(platform::find_files(bracket)), std::vector<std::string>{bracket});
+  EXPECT_EQ(paths(find_files(bracket)), std::vector<std::string>{bracket});
 }
 
 TEST(Search, PathsAreKeptAsTypedAndNamesFollowTheLastSlash) {
   TempDir dir;
   dir.write("Sub/Notes:1\\x.TXT", "x");
   std::string typed = dir.path() + "/Sub/../Sub/*.TXT";
-  std::vector<platform::FoundFile> found = platform::find_files(typed);
+  std::vector<platform::FoundFile> found = find_files(typed);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].full_path, dir.path() + "/Sub/../Sub/Notes:1\\x.TXT");
   EXPECT_EQ(found[0].file_name, "Notes:1\\x.TXT");
@@ -55,7 +59,7 @@ TEST(Search, RelativeNamesHaveNoDirectory) {
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  std::vector<platform::FoundFile> found = platform::find_files("r.*");
+  std::vector<platform::FoundFile> found = find_files("r.*");
   EXPECT_EQ(::chdir(old), 0);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].full_path, "r.txt");
@@ -66,7 +70,7 @@ TEST(Search, LongPathsAreNotCut) {
   TempDir dir;
   std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + ".txt";
   std::string path = dir.write(deep, "x");
-  std::vector<platform::FoundFile> found = platform::find_files(dir.path() + "/" + std::string(200, 'd') + "/*/*.txt");
+  std::vector<platform::FoundFile> found = find_files(dir.path() + "/" + std::string(200, 'd') + "/*/*.txt");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].full_path, path);
   EXPECT_EQ(found[0].file_name, std::string(200, 'f') + ".txt");

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "job/run_job.h"
+#include "platform/system.h"
 
 namespace kesto::testing {
 
@@ -64,9 +66,30 @@ struct MemoryFile {
   }
 };
 
-}  // namespace
 
-RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name) {
+// The real system, but the job goes to memory whatever the output's name.
+class CapturingSystem final : public platform::System {
+ public:
+  explicit CapturingSystem(std::string& job) : job_(job) {}
+  std::vector<platform::FoundFile> find_files(const std::string& argument) override {
+    return real().find_files(argument);
+  }
+  platform::Opened<platform::InputFile> open_input(const std::string& path) override {
+    return real().open_input(path);
+  }
+  platform::Opened<platform::OutputSink> open_output(const std::string&) override {
+    return {std::make_unique<MemorySink>(job_), {}};
+  }
+  std::optional<int64_t> clock_now() override { return real().clock_now(); }
+  std::optional<platform::DateTime> local_time(int64_t seconds) override { return real().local_time(seconds); }
+  std::optional<std::string> environment(const std::string& name) override { return real().environment(name); }
+
+ private:
+  static platform::System& real() { return platform::real_system(); }
+  std::string& job_;
+};
+
+RunResult run_with(platform::System& system, const std::vector<std::string>& words) {
   std::vector<std::string> storage = {"kesto"};
   storage.insert(storage.end(), words.begin(), words.end());
   std::vector<char*> argv;
@@ -74,14 +97,36 @@ RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name) 
   argv.push_back(nullptr);
   MemoryFile out, err;
   RunResult result;
-  JobIo io;
-  io.console = {out.file, err.file};
-  io.capture = to_output_name ? nullptr : &result.pcl;
-  result.status = run_job(static_cast<int>(storage.size()), argv.data(), io);
+  result.status = run_job(static_cast<int>(storage.size()), argv.data(), system, {out.file, err.file});
   result.out = out.text();
   result.err = err.text();
   return result;
 }
+
+// The output name a run uses: the last -o on the command line, or PRN.
+std::string output_name(const std::vector<std::string>& words) {
+  std::string name = "PRN";
+  for (const std::string& w : words)
+    if (w.size() >= 2 && w[0] == '-' && (w[1] == 'o' || w[1] == 'O')) name = w.substr(2);
+  return name;
+}
+
+}  // namespace
+
+RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name) {
+  std::string job;
+  CapturingSystem capturing(job);
+  RunResult result = run_with(to_output_name ? platform::real_system() : capturing, words);
+  result.pcl = std::move(job);
+  return result;
+}
+
+RunResult run_kesto(FakeSystem& system, const std::vector<std::string>& words) {
+  RunResult result = run_with(system, words);
+  if (auto it = system.outputs.find(output_name(words)); it != system.outputs.end()) result.pcl = it->second;
+  return result;
+}
+
 
 const char* const banner =
     "Kesto, version 2.5\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fake_system.h"
+
 namespace kesto::testing {
 
 /// A fresh directory, removed with everything in it at the end of the test.
@@ -45,9 +47,13 @@ struct RunResult {
   std::string err;  ///< standard error
 };
 
-/// Runs kesto in this process with the given words after the program name.
-/// The job is captured in memory unless to_output_name is set.
+/// Runs kesto in this process with the given words after the program name,
+/// on the real system. The job is captured in memory unless to_output_name
+/// is set.
 RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name = false);
+/// Runs kesto on a fake system; pcl is what the output named by -o (PRN
+/// unless given) received.
+RunResult run_kesto(FakeSystem& system, const std::vector<std::string>& words);
 
 /// The banner every run prints first.
 extern const char* const banner;

@@ -7,16 +7,21 @@
 namespace kesto::testing {
 namespace {
 
+std::optional<TextInput> text_open(const std::string& path) {
+  platform::Opened<platform::InputFile> opened = platform::real_system().open_input(path);
+  if (!opened.file) return std::nullopt;
+  return TextInput(std::move(opened.file));
+}
+
 // Reads the whole file in requests of one size.
 std::string read_all(const std::string& path, std::size_t request) {
-  std::optional<TextInput> in = text_open(path.c_str());
+  std::optional<TextInput> in = text_open(path);
   EXPECT_TRUE(in.has_value());
   std::string delivered;
   std::vector<char> buffer(request);
   long n;
   while ((n = text_read(*in, buffer.data(), request)) > 0) delivered.append(buffer.data(), static_cast<std::size_t>(n));
   EXPECT_EQ(n, 0);
-  text_close(*in);
   return delivered;
 }
 
@@ -64,7 +69,7 @@ TEST(TextInput, RequestsKeepRecordBoundaries) {
   // delivered short rather than borrowing from the next.
   TempDir dir;
   std::string path = dir.write("in", "ab\r\ncdEFGH");
-  std::optional<TextInput> in = text_open(path.c_str());
+  std::optional<TextInput> in = text_open(path);
   ASSERT_TRUE(in.has_value());
   char buffer[4];
   EXPECT_EQ(text_read(*in, buffer, 4), 3);
@@ -73,12 +78,11 @@ TEST(TextInput, RequestsKeepRecordBoundaries) {
   EXPECT_EQ(std::string(buffer, 4), "cdEF");
   EXPECT_EQ(text_read(*in, buffer, 4), 2);
   EXPECT_EQ(text_read(*in, buffer, 4), 0);
-  text_close(*in);
 }
 
 TEST(TextInput, MissingFileCannotBeOpened) {
   TempDir dir;
-  EXPECT_FALSE(text_open((dir.path() + "/none").c_str()).has_value());
+  EXPECT_FALSE(text_open(dir.path() + "/none").has_value());
 }
 
 }  // namespace

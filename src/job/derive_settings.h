@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "job/settings.h"
+#include "base/settings.h"
 
 namespace kesto {
 

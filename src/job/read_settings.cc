@@ -2,8 +2,8 @@
 // there stays set and a value given on the command line wins.
 #include "job/read_settings.h"
 
+#include "job/kesto_options.h"
 #include "options/parse_options.h"
-#include "platform/platform.h"
 
 namespace kesto {
 namespace {
@@ -14,14 +14,15 @@ void report_usage(const ParseResult& parse, const OptionTable& table, const Cons
   print_usage(table.data(), option_count, console.err);
 }
 
-// The value stays in place for the whole run, so string options may refer
+// The value stays in the job for the whole run, so string options may refer
 // into it.
-ParseResult parse_environment(const OptionTable& table, const Console& console) {
-  const char* value = platform::env_lookup("KESTO");
-  if (value == nullptr) return {};
+ParseResult parse_environment(Job& job, const OptionTable& table) {
+  std::optional<std::string> value = job.system.environment("KESTO");
+  if (!value) return {};
+  job.environment_options = std::move(*value);
   char empty[] = "";
-  char* words[] = {empty, const_cast<char*>(value)};
-  return parse_options(2, words, table.data(), option_count, console.err);
+  char* words[] = {empty, job.environment_options.data()};
+  return parse_options(2, words, table.data(), option_count, job.console.err);
 }
 
 // Tab stops are multiples of the spacing; 0 has none.
@@ -36,15 +37,16 @@ bool refuse_tab_size(const Settings& settings, const OptionTable& table, const C
 
 }  // namespace
 
-SettingsOutcome read_settings(Settings& settings, int argc, char** argv, const Console& console) {
-  OptionTable table = option_table(settings);
-  ParseResult parse = parse_environment(table, console);
-  if (parse.status == ParseResult::Ok) parse = parse_options(argc, argv, table.data(), option_count, console.err);
+SettingsOutcome read_settings(Job& job, int argc, char** argv) {
+  OptionTable table = option_table(job.settings);
+  ParseResult parse = parse_environment(job, table);
+  if (parse.status == ParseResult::Ok)
+    parse = parse_options(argc, argv, table.data(), option_count, job.console.err);
   if (parse.status != ParseResult::Ok) {
-    report_usage(parse, table, console);
+    report_usage(parse, table, job.console);
     return {false, parse.count};
   }
-  if (refuse_tab_size(settings, table, console)) return {false, parse.count};
+  if (refuse_tab_size(job.settings, table, job.console)) return {false, parse.count};
   return {true, parse.count};
 }
 

@@ -11,8 +11,8 @@ struct SettingsOutcome {
   int retained = 1;  ///< words left in argv, the program name included
 };
 
-/// Fills settings from KESTO and the command line, moving the file
-/// arguments to the front of argv. Usage errors go to console.err.
-SettingsOutcome read_settings(Settings& settings, int argc, char** argv, const Console& console);
+/// Fills the job's settings from KESTO and the command line, moving the
+/// file arguments to the front of argv. Usage errors go to the console.
+SettingsOutcome read_settings(Job& job, int argc, char** argv);
 
 }  // namespace kesto

@@ -1,11 +1,9 @@
 // Single-letter options, described by a table: each row names its letter,
-// how its value is written, the field it sets and its help text.
+// how its value is written, where the value goes and its help text. The
+// parser knows nothing of the program that owns the table.
 #pragma once
 
-#include <array>
 #include <cstdint>
-
-#include "job/settings.h"
 
 namespace kesto {
 
@@ -30,11 +28,5 @@ constexpr uint16_t option_key(char letter, uint16_t type) {
 constexpr char option_letter(const OptionEntry& e) { return static_cast<char>(e.key & 0x7f); }
 /// The raw 4-bit type field, which may hold values that are no OptionType.
 constexpr uint16_t option_type(const OptionEntry& e) { return (e.key >> 7) & 0xf; }
-
-constexpr int option_count = 12;
-using OptionTable = std::array<OptionEntry, option_count>;
-
-/// kesto's own twelve options, bound to the fields of settings.
-OptionTable option_table(Settings& settings);
 
 }  // namespace kesto

@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/native.h"
 
-namespace kesto::platform {
+namespace kesto::platform::native {
 
-const char* env_lookup(const char* name) { return std::getenv(name); }
+std::optional<std::string> environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int code) { return std::strerror(code); }
 
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

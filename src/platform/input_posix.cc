@@ -4,29 +4,40 @@
 
 #include <cerrno>
 
-#include "platform/platform.h"
+#include "platform/native.h"
 
-namespace kesto::platform {
+namespace kesto::platform::native {
+namespace {
 
-std::optional<InputFile> open_input(const char* path) {
+class PosixInput final : public InputFile {
+ public:
+  explicit PosixInput(int fd) : fd_(fd) {}
+  ~PosixInput() override { ::close(fd_); }
+  PosixInput(const PosixInput&) = delete;
+  PosixInput& operator=(const PosixInput&) = delete;
+
+  ReadResult read(char* buffer, std::size_t count) override {
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return {0, error_of(errno)};
+    return {static_cast<std::size_t>(n), std::nullopt};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Opened<InputFile> open_input(const std::string& path) {
   int fd;
   do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  return InputFile{fd};
+  if (fd < 0) return {nullptr, error_of(errno)};
+  return {std::make_unique<PosixInput>(fd), {}};
 }
 
-long read_input(InputFile file, char* buffer, std::size_t count) {
-  ssize_t n;
-  do {
-    n = ::read(file.fd, buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return static_cast<long>(n);
-}
-
-void close_input(InputFile file) {
-  if (file.fd >= 0) ::close(file.fd);
-}
-
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

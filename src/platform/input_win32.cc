@@ -5,25 +5,38 @@
 #include <io.h>
 #include <share.h>
 
+#include <cerrno>
 #include <climits>
 
-#include "platform/platform.h"
+#include "platform/native.h"
 
-namespace kesto::platform {
+namespace kesto::platform::native {
+namespace {
 
-std::optional<InputFile> open_input(const char* path) {
-  int fd = ::_sopen(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
-  if (fd < 0) return std::nullopt;
-  return InputFile{fd};
+class Win32Input final : public InputFile {
+ public:
+  explicit Win32Input(int fd) : fd_(fd) {}
+  ~Win32Input() override { ::_close(fd_); }
+  Win32Input(const Win32Input&) = delete;
+  Win32Input& operator=(const Win32Input&) = delete;
+
+  ReadResult read(char* buffer, std::size_t count) override {
+    unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+    int n = ::_read(fd_, buffer, chunk);
+    if (n < 0) return {0, error_of(errno)};
+    return {static_cast<std::size_t>(n), std::nullopt};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Opened<InputFile> open_input(const std::string& path) {
+  int fd = ::_sopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
+  if (fd < 0) return {nullptr, error_of(errno)};
+  return {std::make_unique<Win32Input>(fd), {}};
 }
 
-long read_input(InputFile file, char* buffer, std::size_t count) {
-  unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
-  return ::_read(file.fd, buffer, chunk);
-}
-
-void close_input(InputFile file) {
-  if (file.fd >= 0) ::_close(file.fd);
-}
-
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

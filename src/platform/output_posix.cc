@@ -3,18 +3,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <strings.h>
 
-#include "platform/platform.h"
+#include "platform/native.h"
 
 extern char** environ;
 
-namespace kesto::platform {
+namespace kesto::platform::native {
 namespace {
 
 // The spooler gets a fixed argument vector: nothing a user typed or a file
@@ -30,10 +30,84 @@ void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 // the system discards the spooler's exit status, so it could not be awaited.
 void keep_child_statuses() { ::signal(SIGCHLD, SIG_DFL); }
 
-std::optional<OutputSink> open_spooler() {
+std::optional<Error> write_all(int fd, const char* data, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, data, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return error_of(errno);
+    if (n == 0) return error_of(EIO);
+    data += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> close_fd(int fd) {
+  if (::close(fd) != 0 && errno != EINTR) return error_text(errno);
+  return std::nullopt;
+}
+
+class FileSink final : public OutputSink {
+ public:
+  FileSink(int fd, FileId id) : fd_(fd), id_(id) {}
+  ~FileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  std::optional<Error> write(const char* data, std::size_t count) override { return write_all(fd_, data, count); }
+  std::optional<std::string> close() override {
+    std::optional<std::string> failed = close_fd(fd_);
+    fd_ = -1;
+    return failed;
+  }
+  FileId id() const override { return id_; }
+
+ private:
+  int fd_;
+  FileId id_;
+};
+
+std::optional<std::string> wait_for_spooler(pid_t pid) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) return "the print spooler (lp) could not be waited for: " + error_text(errno);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  if (WIFEXITED(status))
+    return "the print spooler (lp) failed with exit status " + std::to_string(WEXITSTATUS(status));
+  return "the print spooler (lp) was ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+class SpoolerSink final : public OutputSink {
+ public:
+  SpoolerSink(int fd, pid_t pid) : fd_(fd), pid_(pid) {}
+  ~SpoolerSink() override {
+    if (fd_ >= 0) close();
+  }
+  SpoolerSink(const SpoolerSink&) = delete;
+  SpoolerSink& operator=(const SpoolerSink&) = delete;
+
+  std::optional<Error> write(const char* data, std::size_t count) override { return write_all(fd_, data, count); }
+  std::optional<std::string> close() override {
+    std::optional<std::string> failed = close_fd(fd_);
+    fd_ = -1;
+    std::optional<std::string> spooler = wait_for_spooler(pid_);
+    return failed ? failed : spooler;
+  }
+
+ private:
+  int fd_;
+  pid_t pid_;
+};
+
+Opened<OutputSink> open_spooler() {
   keep_child_statuses();
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return {nullptr, error_of(errno)};
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -51,72 +125,28 @@ std::optional<OutputSink> open_spooler() {
   ::close(pipe_fds[0]);
   if (error != 0) {
     ::close(pipe_fds[1]);
-    errno = error;
-    return std::nullopt;
+    return {nullptr, error_of(error)};
   }
-  OutputSink sink;
-  sink.fd = pipe_fds[1];
-  sink.spooler = pid;
-  return sink;
+  return {std::make_unique<SpoolerSink>(pipe_fds[1], pid), {}};
 }
 
-CloseResult wait_for_spooler(pid_t pid) {
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) return {false, "the print spooler (lp) could not be waited for: " + error_text(errno)};
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  if (WIFEXITED(status))
-    return {false, "the print spooler (lp) failed with exit status " + std::to_string(WEXITSTATUS(status))};
-  return {false, "the print spooler (lp) was ended by signal " + std::to_string(WTERMSIG(status))};
-}
+bool is_printer_name(const std::string& name) { return ::strcasecmp(name.c_str(), "PRN") == 0; }
 
 }  // namespace
 
-bool is_printer_name(const char* name) { return ::strcasecmp(name, "PRN") == 0; }
-
-std::optional<OutputSink> open_output(const char* name) {
+Opened<OutputSink> open_output(const std::string& name) {
   ignore_broken_pipes();
   if (is_printer_name(name)) return open_spooler();
   int fd;
   do {
-    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  OutputSink sink;
-  sink.fd = fd;
+  if (fd < 0) return {nullptr, error_of(errno)};
+  FileId id;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    sink.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return sink;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return {std::make_unique<FileSink>(fd, id), {}};
 }
 
-bool write_output(OutputSink& sink, const char* data, std::size_t count) {
-  while (count > 0) {
-    ssize_t n = ::write(sink.fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-CloseResult close_output(OutputSink& sink) {
-  CloseResult result;
-  if (::close(sink.fd) != 0 && errno != EINTR) result = {false, error_text(errno)};
-  sink.fd = -1;
-  if (sink.spooler > 0) {
-    CloseResult spooler = wait_for_spooler(static_cast<pid_t>(sink.spooler));
-    sink.spooler = -1;
-    if (result.ok) result = spooler;
-  }
-  return result;
-}
-
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

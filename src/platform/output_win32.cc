@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "platform/file_id_win32.h"
-#include "platform/platform.h"
+#include "platform/native.h"
 
-namespace kesto::platform {
+namespace kesto::platform::native {
 namespace {
 
 int errno_from(DWORD error) {
@@ -34,57 +34,63 @@ int errno_from(DWORD error) {
   }
 }
 
-// A device is never created or truncated: it is there or it is not.
-std::optional<OutputSink> open_printer_port(const char* name) {
-  HANDLE port = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (port == INVALID_HANDLE_VALUE) {
-    errno = errno_from(::GetLastError());
+class Win32Sink final : public OutputSink {
+ public:
+  Win32Sink(int fd, FileId id) : fd_(fd), id_(id) {}
+  ~Win32Sink() override {
+    if (fd_ >= 0) ::_close(fd_);
+  }
+  Win32Sink(const Win32Sink&) = delete;
+  Win32Sink& operator=(const Win32Sink&) = delete;
+
+  std::optional<Error> write(const char* data, std::size_t count) override {
+    while (count > 0) {
+      unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+      int n = ::_write(fd_, data, chunk);
+      if (n < 0) return error_of(errno);
+      if (n == 0) return error_of(ENOSPC);
+      data += n;
+      count -= static_cast<std::size_t>(n);
+    }
     return std::nullopt;
   }
+  std::optional<std::string> close() override {
+    int closed = ::_close(fd_);
+    fd_ = -1;
+    if (closed != 0) return error_text(errno);
+    return std::nullopt;
+  }
+  FileId id() const override { return id_; }
+
+ private:
+  int fd_;
+  FileId id_;
+};
+
+bool is_printer_name(const std::string& name) { return ::_stricmp(name.c_str(), "PRN") == 0; }
+
+// A device is never created or truncated: it is there or it is not.
+Opened<OutputSink> open_printer_port(const std::string& name) {
+  HANDLE port = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (port == INVALID_HANDLE_VALUE) return {nullptr, error_of(errno_from(::GetLastError()))};
   int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(port), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
+    int error = errno;
     ::CloseHandle(port);
-    return std::nullopt;
+    return {nullptr, error_of(error)};
   }
-  OutputSink sink;
-  sink.fd = fd;
-  return sink;
+  return {std::make_unique<Win32Sink>(fd, FileId{}), {}};
 }
 
 }  // namespace
 
-bool is_printer_name(const char* name) { return ::_stricmp(name, "PRN") == 0; }
-
-std::optional<OutputSink> open_output(const char* name) {
+Opened<OutputSink> open_output(const std::string& name) {
   if (is_printer_name(name)) return open_printer_port(name);
-  int fd = ::_open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return std::nullopt;
-  OutputSink sink;
-  sink.fd = fd;
-  sink.id = file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
-  return sink;
+  int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return {nullptr, error_of(errno)};
+  FileId id = file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  return {std::make_unique<Win32Sink>(fd, id), {}};
 }
 
-bool write_output(OutputSink& sink, const char* data, std::size_t count) {
-  while (count > 0) {
-    unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
-    int n = ::_write(sink.fd, data, chunk);
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-CloseResult close_output(OutputSink& sink) {
-  CloseResult result;
-  if (::_close(sink.fd) != 0) result = {false, error_text(errno)};
-  sink.fd = -1;
-  return result;
-}
-
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/native.h"
 
-namespace kesto::platform {
+namespace kesto::platform::native {
 namespace {
 
 // The identity of a regular file, or nothing for anything else.
@@ -49,4 +49,4 @@ std::vector<FoundFile> find_files(const std::string& argument) {
   return files;
 }
 
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

@@ -1,38 +1,24 @@
 // File arguments on Windows: the system's directory search, which matches
-// a plain name as well as a wildcard pattern. Only ordinary files count:
-// no directories, no hidden or system files. Entries come in the order the
+// a plain name as well as a wildcard pattern. Entries come in the order the
 // search yields them.
 #include <windows.h>
 
 #include "platform/file_id_win32.h"
-#include "platform/platform.h"
+#include "platform/native.h"
+#include "platform/windows_names.h"
 
-namespace kesto::platform {
-namespace {
+namespace kesto::platform::native {
 
-constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-// The argument up to its last drive or directory separator, lower-cased in
-// ASCII only; the search reports names without their directory.
-std::string directory_prefix(const std::string& argument) {
-  std::string::size_type end = argument.find_last_of(":\\/");
-  if (end == std::string::npos) return {};
-  std::string prefix = argument.substr(0, end + 1);
-  for (char& c : prefix)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return prefix;
-}
-
-}  // namespace
+static_assert(FILE_ATTRIBUTE_HIDDEN == 0x2 && FILE_ATTRIBUTE_SYSTEM == 0x4 && FILE_ATTRIBUTE_DIRECTORY == 0x10);
 
 std::vector<FoundFile> find_files(const std::string& argument) {
   std::vector<FoundFile> files;
   WIN32_FIND_DATAA entry;
   HANDLE search = ::FindFirstFileA(argument.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return files;
-  std::string prefix = directory_prefix(argument);
+  std::string prefix = windows_directory_prefix(argument);
   do {
-    if ((entry.dwFileAttributes & not_ordinary) != 0) continue;
+    if (!is_ordinary_file(entry.dwFileAttributes)) continue;
     std::string name = entry.cFileName;
     std::string path = prefix + name;
     FileId id = file_id_of(path);
@@ -42,4 +28,4 @@ std::vector<FoundFile> find_files(const std::string& argument) {
   return files;
 }
 
-}  // namespace kesto::platform
+}  // namespace kesto::platform::native

@@ -2,7 +2,6 @@
 // count raw bytes unless the file ends, so records keep their boundaries.
 #include "printers/text_input.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace kesto {
@@ -14,10 +13,10 @@ constexpr char ctrl_z = 26;
 // Reads from the file into dest; 0 at end of file or on an error, which
 // ends the raw input for good.
 std::size_t read_raw(TextInput& in, char* dest, std::size_t size) {
-  long n = platform::read_input(in.file, dest, size);
-  if (n > 0) return static_cast<std::size_t>(n);
+  platform::ReadResult read = in.file->read(dest, size);
+  if (read.count > 0) return read.count;
   in.raw_eof = true;
-  if (n < 0) in.error = errno != 0 ? errno : EIO;
+  in.error = std::move(read.error);
   return 0;
 }
 
@@ -73,15 +72,10 @@ std::size_t drop_cr_before_lf(TextInput& in, char* buffer, std::size_t n, bool c
 
 }  // namespace
 
-std::optional<TextInput> text_open(const char* path) {
-  std::optional<platform::InputFile> file = platform::open_input(path);
-  if (!file) return std::nullopt;
-  TextInput input;
-  input.file = *file;
-  // Left unfilled: zeroing the buffers cost more than printing a small file.
-  input.raw = std::make_unique_for_overwrite<char[]>(raw_size);
-  return input;
-}
+// The read-ahead is left unfilled: zeroing it cost more than printing a
+// small file.
+TextInput::TextInput(std::unique_ptr<platform::InputFile> file)
+    : file(std::move(file)), raw(std::make_unique_for_overwrite<char[]>(raw_size)) {}
 
 long text_read(TextInput& input, char* buffer, std::size_t count) {
   // A request of one byte that meets the CR of a pair delivers nothing; it
@@ -89,7 +83,7 @@ long text_read(TextInput& input, char* buffer, std::size_t count) {
   for (;;) {
     if (input.ended) return 0;
     std::size_t n = take_raw(input, buffer, count);
-    if (n == 0) return input.error != 0 ? -1 : 0;
+    if (n == 0) return input.error ? -1 : 0;
     bool cut = false;
     if (void* z = std::memchr(buffer, ctrl_z, n)) {
       n = static_cast<std::size_t>(static_cast<char*>(z) - buffer);
@@ -99,11 +93,6 @@ long text_read(TextInput& input, char* buffer, std::size_t count) {
     std::size_t delivered = drop_cr_before_lf(input, buffer, n, cut);
     if (delivered > 0 || cut) return static_cast<long>(delivered);
   }
-}
-
-void text_close(TextInput& input) {
-  platform::close_input(input.file);
-  input.file.fd = -1;
 }
 
 }  // namespace kesto

@@ -10,10 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "printers/file_messages.h"
-#include "sheet/footer.h"
-#include "sheet/index_tab.h"
-#include "sheet/layout.h"
 
 namespace kesto {
 namespace {
@@ -91,7 +87,7 @@ const char* copy_ordinary(char* dest, const char* text, const char* stop, const 
 }
 
 struct TextState {
-  Job& job;
+  Layout& layout;
   long long column = 0;  // tabs can carry it far past the wrap point
   long long tab_stop;    // magnitude of the tab spacing
   long long tab_mask;    // tab_stop - 1 when that is a power of two, else -1
@@ -105,26 +101,26 @@ long long tab_spaces(const TextState& s, long long column) {
 
 void expand_tab(TextState& s) {
   long long spaces = tab_spaces(s, s.column);
-  put_repeated(s.job.out, ' ', static_cast<long>(spaces));
+  put_repeated(s.layout.out, ' ', static_cast<long>(spaces));
   s.column += spaces;
 }
 
 // Writes ordinary bytes from text up to end; returns where it stopped.
 const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
-  const int max_column = s.job.settings.max_column;
+  const int max_column = s.layout.settings.max_column;
   // A tab may have left the line beyond its last column: the character
   // starts a new line rather than being lost past the right margin.
   if (s.column > max_column) {
-    new_line(s.job);
+    new_line(s.layout);
     s.column = 0;
   }
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
   const char* p = find_special(text, stop);
-  put(s.job.out, text, static_cast<std::size_t>(p - text));
+  put(s.layout.out, text, static_cast<std::size_t>(p - text));
   s.column += p - text;
   if (s.column > max_column) {
-    new_line(s.job);
+    new_line(s.layout);
     s.column = 0;
   }
   return p;
@@ -135,17 +131,17 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
 // output buffer has room for a whole line. Returns at anything else, which
 // print_block decides; a run that reached the wrap point has ended its line.
 const char* print_plain_lines(TextState& s, const char* text, const char* end) {
-  Job& job = s.job;
-  OutputStream& out = job.out;
-  const long long max_column = job.settings.max_column;
-  const int lines_per_half = job.settings.lines_per_half;
+  Layout& layout = s.layout;
+  OutputStream& out = layout.out;
+  const long long max_column = layout.settings.max_column;
+  const int lines_per_half = layout.settings.lines_per_half;
   // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF.
   const std::size_t line_room = static_cast<std::size_t>(max_column + 1) + 16 + 2;
   if (out.buffer.size() - out.used < line_room) return text;
   char* dest = out.buffer.data() + out.used;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
   long long column = s.column;
-  int line_no = job.sheet.line_no;
+  int line_no = layout.sheet.line_no;
   bool wrapped = false;  // the last run reached the wrap point in a full half
   while (dest <= dest_limit && column <= max_column) {
     const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
@@ -177,9 +173,9 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   }
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
-  job.sheet.line_no = wrap16(line_no);
+  layout.sheet.line_no = wrap16(line_no);
   if (wrapped) {
-    new_line(job);
+    new_line(layout);
     s.column = 0;
   }
   return text;
@@ -195,17 +191,17 @@ void print_block(TextState& s, const char* text, const char* end) {
         ++text;
         break;
       case '\n':
-        new_line(s.job);
+        new_line(s.layout);
         s.column = 0;
         ++text;
         break;
       case '\f':
-        next_half(s.job);
+        next_half(s.layout);
         s.column = 0;
         ++text;
         break;
       case '\r':
-        put(s.job.out, '\r');
+        put(s.layout.out, '\r');
         ++text;
         break;
       default:
@@ -214,28 +210,18 @@ void print_block(TextState& s, const char* text, const char* end) {
   }
 }
 
-void end_text_file(Job& job) {
-  print_footer(job);
-  // A last sheet holding only a left half still gets its index tab.
-  if (job.sheet.page_no & 1) job.sheet.page_no = wrap16(job.sheet.page_no + 1);
-  print_index_tab(job);
-  end_sheet(job);
-}
-
 }  // namespace
 
-void print_text_file(Job& job, const char* path) {
-  std::optional<TextInput> input = open_for_printing(job, path);
-  if (!input) return;
-  start_file_layout(job);
-  int tab_size = job.settings.tab_size;
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
+  start_file(layout, file);
+  int tab_size = layout.settings.tab_size;
   long long tab_stop = std::abs(tab_size);
-  TextState state{job, 0, tab_stop, std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1};
+  TextState state{layout, 0, tab_stop,
+                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1};
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   long n;
-  while ((n = text_read(*input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
-  end_text_file(job);
-  close_after_printing(job, *input, path);
+  while ((n = text_read(input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
+  end_file(layout, FileKind::text);
 }
 
 }  // namespace kesto

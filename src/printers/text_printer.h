@@ -2,10 +2,12 @@
 // starting a new half.
 #pragma once
 
-#include "job/job.h"
+#include "printers/text_input.h"
+#include "sheet/layout.h"
 
 namespace kesto {
 
-void print_text_file(Job& job, const char* path);
+/// Prints the whole file, from the layout's start of a file to its end.
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input);
 
 }  // namespace kesto

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "sheet/layout.h"
+#include "base/pcl.h"
 
 namespace kesto {
 namespace {
@@ -17,81 +17,53 @@ void put_padded(OutputStream& out, const std::string& text, std::size_t width) {
   if (text.size() < width) put_repeated(out, ' ', static_cast<long>(width - text.size()));
 }
 
-void put_row(Job& job) {
-  put(job.out, "\033&a");
-  put_int(job.out, job.settings.print_length);
-  put(job.out, 'R');
+void put_half_footer(OutputStream& out, int16_t print_length, int16_t page_no, const std::string& name,
+                     const StampTexts& when) {
+  put(out, '\r');
+  put_row(out, print_length);
+  put(out, "File: ");
+  put_padded(out, name, half_name_width);
+  put(out, when.date);
+  put(out, ' ');
+  put(out, when.time);
+  put(out, " Page ");
+  if (page_no >= 0 && page_no < 10) put(out, ' ');  // "%2d"
+  put_int(out, page_no);
 }
 
-void put_half_footer(Job& job, const std::string& name, const StampTexts& when) {
-  put(job.out, '\r');
-  put_row(job);
-  put(job.out, "File: ");
-  put_padded(job.out, name, half_name_width);
-  put(job.out, when.date);
-  put(job.out, ' ');
-  put(job.out, when.time);
-  put(job.out, " Page ");
-  if (job.sheet.page_no >= 0 && job.sheet.page_no < 10) put(job.out, ' ');  // "%2d"
-  put_int(job.out, job.sheet.page_no);
-}
-
-void put_sheet_footer(Job& job, const std::string& name, const StampTexts& when) {
-  put_margins(job.out, columns::full_right, columns::full_left);
-  put_row(job);
-  put(job.out, "File: ");
-  put_padded(job.out, name, sheet_name_width);
+void put_sheet_footer(OutputStream& out, int16_t print_length, int16_t page_no, const std::string& name,
+                      const StampTexts& when) {
+  put_margins(out, areas::full_width);
+  put_row(out, print_length);
+  put(out, "File: ");
+  put_padded(out, name, sheet_name_width);
   char number[16];
-  int n = std::snprintf(number, sizeof number, "Page: %-3d", job.sheet.page_no / 2);
-  put(job.out, number, static_cast<std::size_t>(n));
-  put(job.out, ' ');
-  put(job.out, when.date);
-  put(job.out, ' ');
-  put(job.out, when.time);
+  int n = std::snprintf(number, sizeof number, "Page: %-3d", page_no / 2);
+  put(out, number, static_cast<std::size_t>(n));
+  put(out, ' ');
+  put(out, when.date);
+  put(out, ' ');
+  put(out, when.time);
 }
 
 }  // namespace
 
-const StampTexts& stamp_texts(Job& job) {
-  std::optional<int64_t> second = job.fixed_time ? job.fixed_time : platform::clock_now();
-  StampTexts& stamp = job.stamp;
-  if (stamp.filled && stamp.second == second) return stamp;
-  std::optional<platform::DateTime> when;
-  if (second) when = job.fixed_time ? platform::utc_time(*second) : platform::local_time(*second);
-  stamp = {true, second, date_text(when), time_text(when)};
-  return stamp;
-}
-
-std::string date_text(const std::optional<platform::DateTime>& when) {
-  if (!when) return std::string(10, '?').replace(2, 1, "/").replace(5, 1, "/");
-  char text[40];
-  std::snprintf(text, sizeof text, "%2d/%02d/%4d", when->month, when->day, when->year);
-  return text;
-}
-
-std::string time_text(const std::optional<platform::DateTime>& when) {
-  if (!when) return std::string(5, '?').replace(2, 1, ":");
-  char text[24];
-  std::snprintf(text, sizeof text, "%2d:%02d", when->hour, when->minute);
-  return text;
-}
-
-std::string footer_name(const Job& job) {
-  if (!tabs_enabled(job.settings)) return job.file_name;
-  const std::string& path = job.full_path;
+std::string footer_name(const Settings& settings, const FileNames& file) {
+  if (!tabs_enabled(settings)) return file.file_name;
+  const std::string& path = file.full_path;
   if (path.size() < shorten_from) return path;
   return path.substr(0, 3) + "..." + path.substr(path.size() - 8);
 }
 
-void print_footer(Job& job) {
-  if (job.settings.no_stamp) return;
-  if (job.settings.no_divider && (job.sheet.page_no & 1)) return;
-  const StampTexts& when = stamp_texts(job);
-  std::string name = footer_name(job);
-  if (!job.settings.no_divider)
-    put_half_footer(job, name, when);
+void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+                  StampClock& clock) {
+  if (settings.no_stamp) return;
+  if (settings.no_divider && (page_no & 1)) return;
+  const StampTexts& when = clock.now();
+  if (!settings.no_divider)
+    put_half_footer(out, settings.print_length, page_no, name, when);
   else
-    put_sheet_footer(job, name, when);
+    put_sheet_footer(out, settings.print_length, page_no, name, when);
 }
 
 }  // namespace kesto

@@ -1,27 +1,29 @@
 // The footer stamp: file name, date and time, and page or sheet number.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 
-#include "job/job.h"
-#include "platform/platform.h"
+#include "base/output_stream.h"
+#include "base/settings.h"
+#include "sheet/stamp_clock.h"
 
 namespace kesto {
 
-/// Writes the stamp of the half being closed, or nothing.
-void print_footer(Job& job);
+/// The file being printed, as the stamps and tabs name it.
+struct FileNames {
+  std::string full_path;  ///< the path as the search yielded it
+  std::string file_name;  ///< the name alone
+};
 
 /// The name the stamp shows: the file name, or with index tabs the full
 /// path, shortened when it is long.
-std::string footer_name(const Job& job);
-/// "%2d/%02d/%4d", or question marks of the same width without a clock.
-std::string date_text(const std::optional<platform::DateTime>& when);
-/// "%2d:%02d", or question marks of the same width without a clock.
-std::string time_text(const std::optional<platform::DateTime>& when);
+std::string footer_name(const Settings& settings, const FileNames& file);
 
-/// The date and time a stamp shows now: the fixed time when one was given,
-/// else the clock, read for every stamp.
-const StampTexts& stamp_texts(Job& job);
+/// Writes the stamp of the half numbered page_no, being closed, or nothing:
+/// nothing with -x, and with -v only a right half's stamp, for its sheet.
+/// The clock is read only for a stamp that is written.
+void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+                  StampClock& clock);
 
 }  // namespace kesto

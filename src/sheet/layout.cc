@@ -1,52 +1,52 @@
-// Line, half and sheet counting, and the PCL that moves between halves.
+// Line, half and sheet counting, and what is drawn between halves.
 #include "sheet/layout.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
-#include "sheet/footer.h"
-#include "sheet/index_tab.h"
-
 namespace kesto {
+namespace {
 
-void start_file_layout(Job& job) {
-  job.sheet = SheetState{0, 1, false};
-  put_margins(job.out, columns::left_half_right, columns::left_half_left);
+void print_stamp(Layout& layout) {
+  print_footer(layout.out, layout.settings, layout.sheet.page_no, footer_name(layout.settings, layout.file),
+               layout.clock);
 }
 
-void next_half(Job& job) {
-  print_footer(job);
-  job.sheet.line_no = 0;
-  if (!job.sheet.right_half) {
-    put_margins(job.out, columns::right_half_right, columns::right_half_left);
+void print_tab(Layout& layout) {
+  print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name);
+}
+
+// The divider (unless disabled) and the form feed.
+void end_sheet(Layout& layout) {
+  if (!layout.settings.no_divider) put_divider(layout.out, layout.settings.print_length);
+  put_form_feed(layout.out);
+}
+
+}  // namespace
+
+void start_file(Layout& layout, FileNames file) {
+  layout.file = std::move(file);
+  layout.sheet = SheetState{};
+  layout.tab.placed = false;
+  put_margins(layout.out, areas::left_half);
+}
+
+void next_half(Layout& layout) {
+  print_stamp(layout);
+  layout.sheet.line_no = 0;
+  if (in_left_half(layout.sheet)) {
+    put_margins(layout.out, areas::right_half);
   } else {
-    print_index_tab(job);
-    end_sheet(job);
-    put_margins(job.out, columns::left_half_right, columns::left_half_left);
+    print_tab(layout);
+    end_sheet(layout);
+    put_margins(layout.out, areas::left_half);
   }
-  job.sheet.page_no = wrap16(job.sheet.page_no + 1);
-  job.sheet.right_half = !job.sheet.right_half;
+  layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
 }
 
-void end_sheet(Job& job) {
-  if (!job.settings.no_divider) draw_divider(job);
-  put(job.out, '\f');
-}
-
-void draw_divider(Job& job) {
-  put_margins(job.out, columns::divider_right, columns::divider_left);
-  // One mark per half row, from row 0 down to the footer row, written a
-  // block of marks at a time.
-  static constexpr std::string_view mark = "|\r\033=";
-  static constexpr int block_marks = 32;
-  static constexpr auto block = [] {
-    std::array<char, block_marks * mark.size()> b{};
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = mark[i % mark.size()];
-    return b;
-  }();
-  for (int marks = wrap16(2 * job.settings.print_length + 1); marks > 0; marks -= block_marks)
-    put(job.out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
+void end_file(Layout& layout, FileKind kind) {
+  print_stamp(layout);
+  // A text file's last sheet holding only a left half still gets its tab.
+  if (kind == FileKind::text && in_left_half(layout.sheet)) layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
+  print_tab(layout);
+  end_sheet(layout);
 }
 
 }  // namespace kesto

@@ -2,37 +2,64 @@
 // sheet ends with the divider and a form feed.
 #pragma once
 
-#include "job/job.h"
+#include <cstdint>
+
+#include "base/output_stream.h"
+#include "base/pcl.h"
+#include "base/settings.h"
+#include "sheet/footer.h"
+#include "sheet/index_tab.h"
+#include "sheet/stamp_clock.h"
 
 namespace kesto {
 
-/// Margin columns of the areas of a sheet.
-namespace columns {
-constexpr int left_half_left = 5, left_half_right = 85;
-constexpr int right_half_left = 92, right_half_right = 172;
-constexpr int divider_left = 88, divider_right = 90;
-constexpr int full_left = 5, full_right = 172;
-}  // namespace columns
+/// Where the layout stands within the current file.
+struct SheetState {
+  int16_t line_no = 0;  ///< line ends counted in the current half
+  int16_t page_no = 1;  ///< the half's number in the file: odd left, even right
+};
+
+inline bool in_left_half(const SheetState& s) { return (s.page_no & 1) != 0; }
+inline bool in_right_half(const SheetState& s) { return (s.page_no & 1) == 0; }
+
+/// What the layout works on: the job's settings, output and stamp clock,
+/// the index tab's place across files, and the file being printed.
+struct Layout {
+  Layout(const Settings& settings, OutputStream& out, StampClock& clock)
+      : settings(settings), out(out), clock(clock) {}
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  const Settings& settings;
+  OutputStream& out;
+  StampClock& clock;
+  TabPlace tab;
+  SheetState sheet;
+  FileNames file;
+};
+
+/// How a file's last sheet gets its index tab when the file ends in a left
+/// half: a text file's does, a screen file's does not.
+enum class FileKind { text, screen };
 
 /// Puts the layout at row 0 of the left half of a new sheet, page 1.
-void start_file_layout(Job& job);
+void start_file(Layout& layout, FileNames file);
 /// Closes the current half and opens the next; a right half closes the sheet.
-void next_half(Job& job);
+void next_half(Layout& layout);
+/// Closes the last half and ejects the last sheet.
+void end_file(Layout& layout, FileKind kind);
 
 /// Ends the current output line, or the half when it is full. Inline: the
 /// text printer calls it for every line of a listing.
-inline void new_line(Job& job) {
+inline void new_line(Layout& layout) {
   // Counted in int so that a half of 32767 lines still ends.
-  int line_no = job.sheet.line_no + 1;
-  if (line_no > job.settings.lines_per_half) {
-    next_half(job);
+  int line_no = layout.sheet.line_no + 1;
+  if (line_no > layout.settings.lines_per_half) {
+    next_half(layout);
     return;
   }
-  job.sheet.line_no = wrap16(line_no);
-  put(job.out, "\r\n", 2);
+  layout.sheet.line_no = wrap16(line_no);
+  put_line_end(layout.out);
 }
-/// Draws the divider (unless disabled) and ejects the sheet.
-void end_sheet(Job& job);
-void draw_divider(Job& job);
 
 }  // namespace kesto

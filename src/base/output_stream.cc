@@ -1,8 +1,7 @@
 // Buffering and number formatting for the job's output.
-#include "job/output_stream.h"
+#include "base/output_stream.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace kesto {
 
@@ -11,34 +10,25 @@ namespace {
 // than its bytes, and 256 KiB writes take a fifth off the system time of a
 // large listing.
 constexpr std::size_t buffer_size = 256 * 1024;
-}
+}  // namespace
 
-void open_stream(OutputStream& out, platform::OutputSink sink) {
-  out.sink = sink;
+void open_stream(OutputStream& out, platform::OutputSink& sink) {
+  out.sink = &sink;
   out.buffer.assign(buffer_size, 0);
   out.used = 0;
-  out.error = 0;
-}
-
-void open_memory_stream(OutputStream& out, std::string& memory) {
-  open_stream(out, platform::OutputSink{});
-  out.memory = &memory;
+  out.error.reset();
 }
 
 void send(OutputStream& out, const char* data, std::size_t count) {
   // After a failure the job still runs to its end, but nothing more is sent:
   // a printer must not receive a job with a hole in it.
-  if (out.error != 0) return;
-  if (out.memory != nullptr)
-    out.memory->append(data, count);
-  else if (!platform::write_output(out.sink, data, count))
-    out.error = errno != 0 ? errno : EIO;
+  if (out.error) return;
+  out.error = out.sink->write(data, count);
 }
 
-platform::CloseResult close_stream(OutputStream& out) {
+std::optional<std::string> close_stream(OutputStream& out) {
   flush(out);
-  if (out.memory != nullptr) return {};
-  return platform::close_output(out.sink);
+  return out.sink->close();
 }
 
 void flush(OutputStream& out) {
@@ -57,14 +47,6 @@ void put_int(OutputStream& out, int value) {
   } while (magnitude != 0);
   if (value < 0) *--p = '-';
   put(out, p, static_cast<std::size_t>(end - p));
-}
-
-void put_margins(OutputStream& out, int right, int left) {
-  put(out, "\033&a0r");
-  put_int(out, right);
-  put(out, 'm');
-  put_int(out, left);
-  put(out, "L\r");
 }
 
 void put_repeated_slowly(OutputStream& out, char c, long n) {

@@ -1,5 +1,5 @@
 // kesto's options, in the order of the usage listing.
-#include "options/option_table.h"
+#include "job/kesto_options.h"
 
 namespace kesto {
 namespace {

@@ -1,31 +1,31 @@
-// The job's output: one buffer in front of the platform sink. Every byte of
-// the job passes here, so the per-byte calls are inline.
+// The job's output: one buffer in front of the sink. Every byte of the job
+// passes here, so the per-byte calls are inline.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace kesto {
 
 struct OutputStream {
-  platform::OutputSink sink;
-  std::string* memory = nullptr;  ///< when set, the job is kept here instead (tests, fuzzing)
+  platform::OutputSink* sink = nullptr;
   std::vector<char> buffer;
   std::size_t used = 0;
-  int error = 0;  ///< errno of the first write the system refused, else 0
+  std::optional<platform::Error> error;  ///< the first write the system refused
 };
 
-void open_stream(OutputStream& out, platform::OutputSink sink);
-void open_memory_stream(OutputStream& out, std::string& memory);
+void open_stream(OutputStream& out, platform::OutputSink& sink);
 /// Hands the buffered bytes to the sink, remembering the first failure.
 void flush(OutputStream& out);
-/// Flushes and closes the sink; the first write error stays in error.
-platform::CloseResult close_stream(OutputStream& out);
+/// Flushes and closes the sink; the reason when the close failed. A write
+/// error stays in error.
+std::optional<std::string> close_stream(OutputStream& out);
 /// Hands bytes past the buffer straight to the sink.
 void send(OutputStream& out, const char* data, std::size_t count);
 
@@ -50,8 +50,6 @@ inline void put(OutputStream& out, std::string_view text) { put(out, text.data()
 
 /// A decimal number, as printf's "%d" writes it.
 void put_int(OutputStream& out, int value);
-/// The PCL margin sequence: row 0, right and left margin, then CR.
-void put_margins(OutputStream& out, int right, int left);
 /// put_repeated for long runs and a nearly full buffer.
 void put_repeated_slowly(OutputStream& out, char c, long n);
 

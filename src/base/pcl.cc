@@ -1,0 +1,93 @@
+// The printer language of a job; see pcl.h. The header sets up every page:
+// landscape, 5.6/48-inch lines, 64 lines of text without perforation skip,
+// 300 dpi, 17 pitch.
+#include "base/pcl.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/settings.h"
+
+namespace kesto {
+namespace {
+
+// The PCL paper source numbers for the -b values 1 and 2; anything else
+// above 0 is manual feed.
+int paper_source(int16_t paper_bin) {
+  if (paper_bin == 1) return 1;
+  if (paper_bin == 2) return 4;
+  return 2;
+}
+
+constexpr std::string_view fixed_font = "\033(s0p0s0b17H";
+
+}  // namespace
+
+void put_job_header(OutputStream& out, const PageSetup& setup) {
+  put(out, "\033E");
+  put(out, "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R");
+  put(out, fixed_font);
+  put(out, "\033&l");
+  put_int(out, setup.top_margin);
+  put(out, 'E');
+  put(out, setup.duplex ? "\033&l1S" : "\033&l0S");
+  if (setup.paper_bin > 0) {
+    put(out, "\033&l");
+    put_int(out, paper_source(setup.paper_bin));
+    put(out, 'H');
+  }
+}
+
+void put_job_end(OutputStream& out) { put(out, "\033E"); }
+
+void put_front_side(OutputStream& out) { put(out, "\033&a1G"); }
+
+void put_margins(OutputStream& out, Area area) {
+  put(out, "\033&a0r");
+  put_int(out, area.right);
+  put(out, 'm');
+  put_int(out, area.left);
+  put(out, "L\r");
+}
+
+void put_row(OutputStream& out, int row) {
+  put(out, "\033&a");
+  put_int(out, row);
+  put(out, 'R');
+}
+
+void put_divider(OutputStream& out, int16_t print_length) {
+  put_margins(out, areas::divider);
+  // One mark per half row: the bar, CR back to the divider column, and the
+  // half-line feed; written a block of marks at a time.
+  static constexpr std::string_view mark = "|\r\033=";
+  static constexpr int block_marks = 32;
+  static constexpr auto block = [] {
+    std::array<char, block_marks * mark.size()> b{};
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = mark[i % mark.size()];
+    return b;
+  }();
+  for (int marks = wrap16(2 * print_length + 1); marks > 0; marks -= block_marks)
+    put(out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
+}
+
+void put_index_tab(OutputStream& out, int16_t x, std::string_view label) {
+  put(out, "\033&f0S");
+  put_margins(out, areas::full_width);
+  put(out, "\033*p");
+  put_int(out, x);
+  put(out, 'x');
+  put_int(out, index_tab_top);
+  // Transparent source, opaque pattern, the rectangle filled with 15 % grey;
+  // the label 40 dots right and 62 down, in 14-point Univers.
+  put(out, "Y\033*v0n1O\033*c");
+  put_int(out, index_tab_width);
+  put(out, 'a');
+  put_int(out, index_tab_height);
+  put(out, "b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T");
+  put(out, label);
+  put(out, fixed_font);
+  put(out, "\033&f1S");
+}
+
+}  // namespace kesto

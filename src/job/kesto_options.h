@@ -1,0 +1,18 @@
+// kesto's own options: the table that binds each letter to its setting.
+#pragma once
+
+#include <array>
+
+#include "base/settings.h"
+#include "options/option_table.h"
+
+namespace kesto {
+
+inline constexpr int option_count = 12;
+using OptionTable = std::array<OptionEntry, option_count>;
+
+/// The twelve options, in the order of the usage listing, bound to the
+/// fields of settings.
+OptionTable option_table(Settings& settings);
+
+}  // namespace kesto

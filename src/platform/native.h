@@ -1,0 +1,20 @@
+// What each system's files of this folder provide; real_system.cc puts it
+// behind the System interface. The build picks the *_posix.cc or the
+// *_win32.cc files.
+#pragma once
+
+#include "platform/system.h"
+
+namespace kesto::platform::native {
+
+std::vector<FoundFile> find_files(const std::string& argument);
+Opened<InputFile> open_input(const std::string& path);
+Opened<OutputSink> open_output(const std::string& name);
+std::optional<int64_t> clock_now();
+std::optional<DateTime> local_time(int64_t seconds);
+std::optional<std::string> environment(const std::string& name);
+/// The system's message for an error number.
+std::string error_text(int code);
+inline Error error_of(int code) { return {code, error_text(code)}; }
+
+}  // namespace kesto::platform::native

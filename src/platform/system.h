@@ -1,0 +1,92 @@
+// The operating system as kesto sees it: file search, input files, the
+// output, the clock and the environment. Only src/platform touches the
+// system itself; everything else gets a System and asks it. Tests hand in
+// a fake one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kesto::platform {
+
+/// Why the system refused something: its error number and its message.
+struct Error {
+  int code = 0;
+  std::string text;
+};
+
+/// A calendar moment as the footer stamp shows it.
+struct DateTime {
+  int year, month, day, hour, minute;
+};
+
+/// One file, whatever path leads to it; all zero when the system does not say.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+inline bool same_file(FileId a, FileId b) { return a.inode != 0 && a.device == b.device && a.inode == b.inode; }
+
+struct FoundFile {
+  std::string full_path;  ///< the path as the search yields it
+  std::string file_name;  ///< the name alone, without its directory
+  FileId id;
+};
+
+/// What one read delivered: a count of 0 is the end of the file.
+struct ReadResult {
+  std::size_t count = 0;
+  std::optional<Error> error;
+};
+
+/// An input file open for reading, raw bytes as the file holds them.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual ReadResult read(char* buffer, std::size_t count) = 0;
+};
+
+/// Where the job goes: a file, a device or the print spooler.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  /// Writes all bytes, or says why not.
+  virtual std::optional<Error> write(const char* data, std::size_t count) = 0;
+  /// Closes the output (and waits for the spooler); the reason on failure.
+  virtual std::optional<std::string> close() = 0;
+  /// The output file's identity, when it is a regular file.
+  virtual FileId id() const { return {}; }
+};
+
+/// An opened file, or the reason it could not be opened.
+template <class File>
+struct Opened {
+  std::unique_ptr<File> file;
+  Error error;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  /// The regular files that a file argument names: the file itself when the
+  /// argument names one, else the matches of the argument as a pattern, in
+  /// this system's order. Empty when nothing matches.
+  virtual std::vector<FoundFile> find_files(const std::string& argument) = 0;
+  virtual Opened<InputFile> open_input(const std::string& path) = 0;
+  virtual Opened<OutputSink> open_output(const std::string& name) = 0;
+  /// The clock in seconds since 1970, or nothing when it cannot be read.
+  virtual std::optional<int64_t> clock_now() = 0;
+  /// A moment as local time, or nothing when the system cannot show it.
+  virtual std::optional<DateTime> local_time(int64_t seconds) = 0;
+  /// An environment variable's value, or nothing when it is not set.
+  virtual std::optional<std::string> environment(const std::string& name) = 0;
+};
+
+/// The operating system this program was built for.
+System& real_system();
+
+}  // namespace kesto::platform

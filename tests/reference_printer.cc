@@ -1,0 +1,269 @@
+// See reference_printer.h. Everything here is written for reading, not for
+// speed: a listing is a few counters and a string that grows.
+#include "reference_printer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace kesto::testing {
+namespace {
+
+constexpr char ctrl_z = 26;
+
+int16_t low16(int value) { return static_cast<int16_t>(value); }
+
+std::string format(const char* pattern, int value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::string margins(int right, int left) { return "\033&a0r" + std::to_string(right) + "m" + std::to_string(left) + "L\r"; }
+
+// The settings after the options: IBM mode fixes the layout.
+struct Derived {
+  Settings s;
+  int top_margin;
+};
+
+Derived derive(Settings s) {
+  if (s.ibm_mode) {
+    s.print_length = 65;
+    s.lines_per_half = 65;
+    s.no_stamp = 1;
+    s.tab_start = -1;
+    return {s, 4};
+  }
+  s.lines_per_half = s.no_stamp ? s.print_length : low16(s.print_length - 2);
+  int top = s.screen_mode ? 5 : low16(low16(72 - s.print_length) / 2);
+  return {s, top};
+}
+
+// The state of one job as the rules describe it.
+struct Printer {
+  Settings s;
+  const std::function<ReferenceStamp()>& next_stamp;
+  std::string job;
+  const ReferenceFile* file = nullptr;
+  int16_t line_no = 0;
+  int16_t page_no = 1;
+  int16_t tab_x = 0;
+  bool new_file = false;
+
+  void footer() {
+    if (s.no_stamp) return;
+    if (s.no_divider && page_no % 2 != 0) return;
+    ReferenceStamp when = next_stamp();
+    std::string name = file->file_name;
+    if (s.tab_start >= 0) {
+      const std::string& path = file->full_path;
+      name = path.size() < 48 ? path : path.substr(0, 3) + "..." + path.substr(path.size() - 8);
+    }
+    std::size_t width = s.no_divider ? 133 : 48;
+    if (name.size() < width) name += std::string(width - name.size(), ' ');
+    if (!s.no_divider) {
+      job += "\r\033&a" + std::to_string(s.print_length) + "R";
+      job += "File: " + name + when.date + " " + when.time + " Page " + format("%2d", page_no);
+    } else {
+      job += margins(172, 5) + "\033&a" + std::to_string(s.print_length) + "R";
+      job += "File: " + name + format("Page: %-3d", page_no / 2) + " " + when.date + " " + when.time;
+    }
+  }
+
+  void index_tab() {
+    if (s.tab_start < 0 || page_no % 2 != 0) return;
+    job += "\033&f0S" + margins(172, 5);
+    if (new_file) {
+      new_file = false;
+      tab_x = low16(tab_x + 500);
+    }
+    if (tab_x + 500 > 3180) tab_x = 90;
+    if (tab_x < 90) tab_x = 90;
+    job += "\033*p" + std::to_string(tab_x) + "x2235Y";
+    job += "\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T";
+    job += s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name;
+    job += "\033(s0p0s0b17H\033&f1S";
+  }
+
+  void end_sheet() {
+    if (!s.no_divider) {
+      job += margins(90, 88);
+      for (int i = 0; i < low16(2 * s.print_length + 1); ++i) job += "|\r\033=";
+    }
+    job += "\f";
+  }
+
+  void next_half() {
+    footer();
+    line_no = 0;
+    if (page_no % 2 != 0) {
+      job += margins(172, 92);
+    } else {
+      index_tab();
+      end_sheet();
+      job += margins(85, 5);
+    }
+    page_no = low16(page_no + 1);
+  }
+
+  void new_line() {
+    if (line_no + 1 > s.lines_per_half) {
+      next_half();
+      return;
+    }
+    line_no = low16(line_no + 1);
+    job += "\r\n";
+  }
+
+  void start_file() {
+    line_no = 0;
+    page_no = 1;
+    job += margins(85, 5);
+  }
+};
+
+// The file's bytes up to a read error.
+std::string readable(const ReferenceFile& file) {
+  if (file.fails_after && *file.fails_after < file.content.size()) return file.content.substr(0, *file.fails_after);
+  return file.content;
+}
+
+// Text mode over the whole file: CR LF arrives as LF, Ctrl-Z ends it.
+std::string delivered(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    out += raw[i];
+  }
+  return out;
+}
+
+void print_text(Printer& p) {
+  p.start_file();
+  long long tab = std::llabs(p.s.tab_size);
+  long long column = 0;
+  for (char c : delivered(readable(*p.file))) {
+    if (c == '\t') {
+      do {
+        p.job += ' ';
+        ++column;
+      } while (column % tab != 0);
+    } else if (c == '\n') {
+      p.new_line();
+      column = 0;
+    } else if (c == '\f') {
+      p.next_half();
+      column = 0;
+    } else if (c == '\r') {
+      p.job += '\r';
+    } else {
+      // After a tab beyond the last column, the character opens a new line.
+      if (column > p.s.max_column) {
+        p.new_line();
+        column = 0;
+      }
+      p.job += c;
+      if (++column > p.s.max_column) {
+        p.new_line();
+        column = 0;
+      }
+    }
+  }
+  p.footer();
+  if (p.page_no % 2 != 0) p.page_no = low16(p.page_no + 1);
+  p.index_tab();
+  p.end_sheet();
+}
+
+// Records of 64 raw bytes, each translated on its own: a CR at a record's
+// end is dropped when the next raw byte is its LF.
+struct Records {
+  std::string raw;
+  std::size_t at = 0;
+  bool ended = false;
+
+  std::string next() {
+    while (!ended && at < raw.size()) {
+      std::string chunk = raw.substr(at, 64);
+      at += chunk.size();
+      bool cut = false;
+      if (std::size_t z = chunk.find(ctrl_z); z != std::string::npos) {
+        chunk.resize(z);
+        ended = cut = true;
+      }
+      std::string out;
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        bool lf_follows = i + 1 < chunk.size() ? chunk[i + 1] == '\n' : !cut && at < raw.size() && raw[at] == '\n';
+        if (chunk[i] == '\r' && lf_follows) continue;
+        out += chunk[i];
+      }
+      if (!out.empty() || cut) return out;
+    }
+    return "";
+  }
+};
+
+void print_screen_line(Printer& p, const std::string& record, int line) {
+  p.job += format("   %2d: ", line);
+  p.job += record.substr(0, record.find('\0'));
+  p.new_line();
+}
+
+void print_screens(Printer& p) {
+  p.start_file();
+  Records records{readable(*p.file)};
+  for (int screen = 0;; ++screen) {
+    std::string record = records.next();
+    if (record.empty()) break;
+    p.job += format("       Screen %d", screen);
+    p.new_line();
+    print_screen_line(p, record, 0);
+    for (int line = 1; line < 16; ++line) {
+      record = records.next();
+      if (!record.empty()) print_screen_line(p, record, line);
+    }
+    p.new_line();
+    p.new_line();
+  }
+  p.footer();
+  p.index_tab();
+  p.end_sheet();
+}
+
+}  // namespace
+
+std::string reference_job(const Settings& options, const std::vector<ReferenceFile>& files,
+                          const std::function<ReferenceStamp()>& next_stamp) {
+  Derived d = derive(options);
+  Printer p{d.s, next_stamp, {}};
+  const Settings& s = p.s;
+  p.job = "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H";
+  p.job += "\033&l" + std::to_string(d.top_margin) + "E";
+  p.job += s.duplex ? "\033&l1S" : "\033&l0S";
+  if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
+  p.tab_x = low16(s.tab_start * 500 - 910);
+  for (const ReferenceFile& file : files) {
+    if (!s.combine) p.job += "\033&a1G";
+    p.new_file = true;
+    if (!file.opens) continue;
+    p.file = &file;
+    if (s.screen_mode)
+      print_screens(p);
+    else
+      print_text(p);
+  }
+  return p.job + "\033E";
+}
+
+ReferenceStamp reference_stamp(int64_t seconds) {
+  std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm t{};
+  if (gmtime_r(&when, &t) == nullptr) return {"?\?/?\?/?\?\?\?", "?\?:?\?"};
+  char date[40], time[24];
+  std::snprintf(date, sizeof date, "%2d/%02d/%4d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  std::snprintf(time, sizeof time, "%2d:%02d", t.tm_hour, t.tm_min);
+  return {date, time};
+}
+
+}  // namespace kesto::testing

@@ -1,0 +1,194 @@
+// The real printers against the reference printer: whole jobs, byte for
+// byte, for chosen cases and for random files under random option mixes.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+
+#include "reference_printer.h"
+#include "test_support.h"
+
+namespace kesto::testing {
+namespace {
+
+constexpr int64_t clock_start = 1709802300;  // 7 March 2024, 9:05 UTC
+constexpr int64_t clock_step = 37;           // the minute changes every second stamp or so
+
+struct Options {
+  std::vector<std::string> words;
+  Settings settings;
+};
+
+// One option word and the value it sets, kept side by side.
+void number(Options& o, char letter, int16_t& field, int16_t value) {
+  o.words.push_back(std::string("-") + letter + std::to_string(value));
+  field = value;
+}
+void flag(Options& o, char letter, int16_t& field) {
+  o.words.push_back(std::string("-") + letter);
+  field = 1;
+}
+
+struct Outcome {
+  std::string kesto, reference;
+};
+
+// Runs kesto on a fake system over the files and works out the same job
+// by reference; both see the same clock.
+Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
+  FakeSystem system;
+  system.clock = stepping_clock(clock_start, clock_step);
+  std::vector<std::string> words = o.words;
+  words.push_back("-ojob.pcl");
+  for (const ReferenceFile& f : files) {
+    FakeSystem::File& file = system.files[f.full_path];
+    file.content = f.content;
+    file.fails_after = f.fails_after;
+    if (!f.opens) file.refuses_opening = EACCES;
+    words.push_back(f.full_path);
+  }
+  RunResult run = run_kesto(system, words);
+  EXPECT_EQ(run.status, 0) << run.err;
+  int64_t next = clock_start;
+  std::string reference = reference_job(o.settings, files, [&] {
+    ReferenceStamp stamp = reference_stamp(next);
+    next += clock_step;
+    return stamp;
+  });
+  return {run.pcl, reference};
+}
+
+ReferenceFile text_file(const std::string& content, const std::string& path = "dir/f.txt") {
+  return {path, path.substr(path.rfind('/') + 1), content};
+}
+
+std::string lines_of(int n, const std::string& text) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += text + "\n";
+  return s;
+}
+
+TEST(Reference, ChosenCasesGiveTheSameJob) {
+  std::string x80(80, 'x'), y200(200, 'y');
+  struct Case {
+    const char* what;
+    std::vector<std::string> option_words;  // each "-<letter><value>" or a flag
+    std::string content;
+  } cases[] = {
+      {"tabs wider than 16 blanks", {"-t20"}, "a\tb\t\tc\n\t\t\tfar\n"},
+      {"tab stops that are no power of two", {"-t3"}, "a\tbc\td\tefg\th\n"},
+      {"tab stops every 5", {"-t5"}, "\tx\t\ty\n1234\t5\n"},
+      {"a negative spacing", {"-t-6"}, "ab\tc\td\n"},
+      {"a tab past the last column, then a long line", {}, x80 + "\t" + y200 + "\n"},
+      {"wraps on the last line of a full half", {"-p5"}, lines_of(9, std::string(81, 'w') + "z")},
+      {"wraps exactly at the end of a full half", {"-p4"}, lines_of(7, std::string(81, 'w'))},
+      {"lines of 80, 81 and 82 characters", {}, lines_of(70, std::string(80, 'a')) + lines_of(70, std::string(81, 'b')) +
+                                                      lines_of(70, std::string(82, 'c'))},
+      {"form feeds in every place", {}, "\f\fa\f\nb\fc\n\f"},
+      {"CR LF, lone CRs and Ctrl-Z", {}, "a\r\nb\rc\r\r\nd\r\x1a" "after"},
+      {"text crossing the output buffer", {}, lines_of(4000, "\tint value = " + std::string(70, 'v') + ";\t\t// note")},
+      {"one line longer than the output buffer", {"-x", "-v"}, std::string(600000, 'L')},
+      {"screens", {"-s"}, std::string(64 * 16 * 5 + 30, 's')},
+      {"screens with CR LF across records", {"-s", "-m2"}, std::string(63, 'a') + "\r\n" + std::string(62, 'b') + "\r\r\n"},
+      {"tabs, no stamp, no divider", {"-m1", "-v", "-x"}, lines_of(300, "\tx")},
+      {"IBM mode", {"-i", "-m3"}, lines_of(300, "ibm line")},
+      {"duplex, combined, a bin", {"-d", "-c", "-b2"}, lines_of(130, "d")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options o;
+    for (const std::string& w : c.option_words) {
+      char letter = w[1];
+      std::string value = w.substr(2);
+      int16_t v = value.empty() ? 0 : static_cast<int16_t>(std::stoi(value));
+      Settings& s = o.settings;
+      switch (letter) {
+        case 't': number(o, 't', s.tab_size, v); break;
+        case 'p': number(o, 'p', s.print_length, v); break;
+        case 'm': number(o, 'm', s.tab_start, v); break;
+        case 'b': number(o, 'b', s.paper_bin, v); break;
+        case 'x': flag(o, 'x', s.no_stamp); break;
+        case 'v': flag(o, 'v', s.no_divider); break;
+        case 's': flag(o, 's', s.screen_mode); break;
+        case 'i': flag(o, 'i', s.ibm_mode); break;
+        case 'd': flag(o, 'd', s.duplex); break;
+        case 'c': flag(o, 'c', s.combine); break;
+        default: FAIL() << "no such option in this table: " << w;
+      }
+    }
+    Outcome out = both(o, {text_file(c.content)});
+    EXPECT_TRUE(same_bytes(out.reference, out.kesto));
+  }
+}
+
+// Text with the bytes that need a decision mixed into ordinary runs of
+// every length, and now and then a long line.
+std::string random_text(std::mt19937& random, std::size_t size) {
+  static const std::string pieces[] = {"\t", "\n", "\r\n", "\r", "\f", " ", "\r\r\n", "\t\t"};
+  std::string text;
+  while (text.size() < size) {
+    unsigned roll = random() % 100;
+    if (roll < 45) {
+      text += std::string(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    } else if (roll < 85) {
+      unsigned piece = random() % 8;
+      if (piece == 4 && random() % 4 != 0) piece = 1;  // form feeds only now and then
+      text += pieces[piece];
+    } else if (roll < 92) {
+      text += std::string(60 + random() % 180, 'L');
+    } else if (roll < 99) {
+      text += static_cast<char>(random() % 256);
+    } else if (random() % 20 == 0) {
+      text += '\x1a';
+    }
+  }
+  return text;
+}
+
+Options random_options(std::mt19937& random) {
+  static const int16_t tab_sizes[] = {8, 8, 1, 2, 3, 4, 5, 6, 7, 9, 12, 16, 17, 19, 20, -1, -3, -8, -20, 32767};
+  static const int16_t lengths[] = {62, 62, 62, 2, 1, 0, -1, 3, 10, 40, 66, 72, 100};
+  static const int16_t starts[] = {-1, -1, -1, 0, 1, 3, 6, 9};
+  Options o;
+  Settings& s = o.settings;
+  number(o, 't', s.tab_size, tab_sizes[random() % std::size(tab_sizes)]);
+  number(o, 'p', s.print_length, lengths[random() % std::size(lengths)]);
+  number(o, 'm', s.tab_start, starts[random() % std::size(starts)]);
+  number(o, 'b', s.paper_bin, static_cast<int16_t>(random() % 4));
+  if (random() % 4 == 0) flag(o, 'x', s.no_stamp);
+  if (random() % 4 == 0) flag(o, 'v', s.no_divider);
+  if (random() % 8 == 0) flag(o, 'i', s.ibm_mode);
+  if (random() % 6 == 0) flag(o, 's', s.screen_mode);
+  if (random() % 4 == 0) flag(o, 'd', s.duplex);
+  if (random() % 4 == 0) flag(o, 'c', s.combine);
+  if (random() % 8 == 0) {
+    o.words.push_back("-nTab");
+    s.tab_name = "Tab";
+  }
+  return o;
+}
+
+TEST(Reference, RandomFilesUnderRandomOptionsGiveTheSameJob) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 400; ++round) {
+    Options o = random_options(random);
+    std::vector<ReferenceFile> files;
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
+      std::size_t size = random() % 10 == 0 ? 20000 + random() % 300000 : random() % 3000;
+      ReferenceFile f = text_file(random_text(random, size), "dir/f" + std::to_string(i) + ".txt");
+      if (random() % 12 == 0) f.opens = false;
+      if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
+      files.push_back(std::move(f));
+    }
+    Outcome out = both(o, files);
+    if (out.reference != out.kesto) {
+      std::string words;
+      for (const std::string& w : o.words) words += w + " ";
+      ADD_FAILURE() << "round " << round << ", options " << words << "\n" << same_bytes(out.reference, out.kesto).message();
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kesto::testing
