@@ -1,5 +1,5 @@
 # Cross-compiles kesto.exe for 64-bit Windows with MinGW-w64:
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESTO_TESTS=OFF
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # The program is linked statically, so kesto.exe is the one file to copy.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

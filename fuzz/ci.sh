@@ -4,7 +4,9 @@
 # property or a hang.
 # Environment: FUZZ_SECONDS (default 60) per target; the targets run side
 # by side, so the whole stage takes about that long after the build.
+# Exits 77 (skipped) where clang is missing.
 set -euo pipefail
+command -v "${CXX_FUZZ:-clang++}" >/dev/null || { echo "SKIP: ${CXX_FUZZ:-clang++} is missing"; exit 77; }
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-fuzz
 seconds=${FUZZ_SECONDS:-60}

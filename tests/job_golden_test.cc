@@ -130,5 +130,15 @@ TEST_F(GoldenJobs, PaperBinValuesSelectTheirSource) {
   }
 }
 
+TEST_F(GoldenJobs, AReadErrorPartWayPrintsWhatWasReadAndSaysWhy) {
+  FakeSystem system;
+  system.add_file("a.txt", "line one\nline two\n");
+  system.files["a.txt"].fails_after = 12;
+  RunResult r = run_kesto(system, {"-ojob.pcl", "a.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(same_bytes(header() + front + left_half + "line one\r\nlin" + footer("a.txt", 1) + eject() + job_end, r.pcl));
+  EXPECT_EQ(r.out, std::string(banner) + "Now printing file: a.txt\nError reading file: a.txt: Input/output error.\n");
+}
+
 }  // namespace
 }  // namespace kesto::testing

@@ -32,6 +32,9 @@ std::string text_lines(int n) {
   return s;
 }
 
+// These cases have twins in the page-model suite (pagemodel/paper_layout_test):
+// here the exact bytes, which catch a change of the stream; there where the
+// text lands on paper, which catches bytes that are right but misplace it.
 TEST_F(Layout, SixtyOneLinesFillTheLeftHalf) {
   // The 61st line end closes the half; the empty right half still gets its footer.
   EXPECT_TRUE(same_bytes(

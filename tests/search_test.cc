@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/system.h"
+#include "platform/windows_names.h"
 #include "test_support.h"
 
 namespace kesto::testing {
@@ -74,6 +75,32 @@ TEST(Search, LongPathsAreNotCut) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].full_path, path);
   EXPECT_EQ(found[0].file_name, std::string(200, 'f') + ".txt");
+}
+
+// The rules of kesto.exe, which its own suite runs under Wine; here they are
+// checked on their own.
+TEST(Search, WindowsPrefixesRunToTheLastSeparatorAndAreLowerCased) {
+  struct {
+    const char* argument;
+    const char* prefix;
+  } cases[] = {
+      {"C:\\Work\\Src\\Notes.txt", "c:\\work\\src\\"},
+      {"B:Notes.txt", "b:"},
+      {"Sub/Dir/*.TXT", "sub/dir/"},
+      {"Mixed\\Seps/Last\\x", "mixed\\seps/last\\"},
+      {"Notes.TXT", ""},
+      {"K:\\\xc4RGER\\a", "k:\\\xc4rger\\"},  // only A to Z are folded
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::windows_directory_prefix(c.argument), c.prefix) << c.argument;
+}
+
+TEST(Search, WindowsMatchesOrdinaryFilesOnly) {
+  struct {
+    uint32_t attributes;
+    bool ordinary;
+  } cases[] = {{0x00, true}, {0x01, true}, {0x20, true}, {0x80, true},  // read-only, archive, normal
+               {0x02, false}, {0x04, false}, {0x10, false}, {0x22, false}};
+  for (const auto& c : cases) EXPECT_EQ(platform::is_ordinary_file(c.attributes), c.ordinary) << c.attributes;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #
 #   tests/windows/ci.sh            (needs g++-mingw-w64-x86-64, wine, wine64)
 #
-# Exits 0 when every check passes, 1 on any mismatch, 2 when it cannot run.
+# Exits 0 when every check passes, 1 on any mismatch, 77 (skipped) when it
+# cannot run here.
 # KESTO_WINDOWS_KEEP=1 keeps the temporary folder with every output.
 set -euo pipefail
 
@@ -18,8 +19,8 @@ native=$build_native/kesto
 
 step() { printf '== %s\n' "$*"; }
 die() {
-  printf 'tests/windows: %s\n' "$*" >&2
-  exit 2
+  printf 'SKIP: tests/windows: %s\n' "$*" >&2
+  exit 77
 }
 
 for tool in x86_64-w64-mingw32-g++ wine wineserver cmake timeout cmp; do
