@@ -73,6 +73,8 @@ if(NOT WIN32)
   endif()
   install(FILES ${kesto_package_doc}/copyright ${kesto_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
+  # The Windows archive has no doc directory: the licence sits at its top,
+  # named so that Notepad opens it.
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 endif()
 

@@ -54,7 +54,8 @@ for gz in $(cd "$root" && find . -name '*.gz'); do
 done
 
 # The copyright file in the machine-readable format, its holder and terms
-# those of LICENSE; the terms are the field's continuation lines.
+# those of LICENSE. The terms are the field's continuation lines, an empty
+# line written " ."; a line of blanks alone would end the paragraph.
 copyright="$root/$doc/copyright"
 [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "copyright does not start with the Format line: $(head -n 1 "$copyright")"
@@ -62,7 +63,7 @@ holder=$(sed -n 's/^Copyright (c) //p' "$license")
 for line in 'Files: *' "Copyright: $holder" 'License: Expat'; do
   grep -qxF "$line" "$copyright" || fail "copyright lacks the line '$line'"
 done
-sed -n '/^License: Expat$/,/^[^ ]/{/^ /p;}' "$copyright" | sed 's/^ //; s/^\.$//' >"$scratch/terms"
+sed -n '/^License: Expat$/,/^[^ ]/{/^ .*[^ ]/p;}' "$copyright" | sed 's/^ //; s/^\.$//' >"$scratch/terms"
 sed -n '/^Permission is hereby granted/,$p' "$license" | diff -u - "$scratch/terms" >&2 ||
   fail "the licence terms in copyright differ from LICENSE"
 
