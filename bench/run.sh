@@ -1,9 +1,10 @@
 #!/bin/sh
-# How fast kesto makes its listings, next to cat, expand | fold and (when
+# How fast kesto makes its listings, next to the cost of moving the same
+# bytes at all (dd with 256 KiB blocks, and cat), expand | fold and (when
 # installed) GNU enscript on the same inputs in the same run, and how much
 # memory it takes. Prints one table.
 #
-#   bench/run.sh              # RUNS=7 runs a case; BENCH_DIR=dir keeps the corpus
+#   bench/run.sh              # RUNS=9 runs a case; BENCH_DIR=dir keeps the corpus
 #
 # The corpus is built from the C headers under /usr/include: about 100 MB of
 # real text with its tabs, form feeds and long lines, a 10 MB prefix of it,
@@ -11,13 +12,15 @@
 # (given to kesto as one quoted pattern, which it expands itself). Every
 # command writes to a file in the work directory; before each timed run the
 # old output is removed and dirty pages are synced, so no run pays for the
-# writeback of the one before. hyperfine drives the runs when it is
-# installed; /usr/bin/time (Debian package "time") gives the peak memory.
+# writeback of the one before. dd, cat and kesto run interleaved, one run of
+# each in turn, so that a slower moment of a shared machine falls on all of
+# them alike; the ratios are taken in the same run. /usr/bin/time (Debian
+# package "time") gives the peak memory.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${RUNS:-7}
-slow_runs=3  # for enscript, which takes seconds a case
+runs=${RUNS:-9}
+slow_runs=3  # for expand | fold and enscript, which take seconds a case
 build=$root/build-bench
 work=${BENCH_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/kesto-bench.XXXXXX")}
 mkdir -p "$work"
@@ -45,26 +48,39 @@ if [ ! -f corpus100 ] || [ "$(wc -c < corpus100)" -ne $mb100 ]; then
   split -n l/10000 -a 5 -d corpus10 many/f
 fi
 
-# Median wall time in milliseconds of a shell command over n runs.
-median_ms() {
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Median wall times in milliseconds of the commands, over n rounds in each
+# of which every command runs once, in turn. Prints one median a command.
+interleaved_ms() {
   n=$1
-  cmd=$2
-  prepare="rm -f out; sync"
-  if command -v hyperfine > /dev/null; then
-    hyperfine -w 1 -r "$n" --style none --prepare "$prepare" --export-csv times.csv "$cmd" > /dev/null 2>&1
-    awk -F, 'NR == 2 { printf "%.1f", $4 * 1000 }' times.csv
-  else
-    sh -c "$cmd" > /dev/null 2>&1
-    i=0
-    while [ $i -lt "$n" ]; do
-      sh -c "$prepare"
-      start=$(date +%s%N)
+  shift
+  k=0
+  for cmd in "$@"; do
+    k=$((k + 1))
+    : > "times.$k"
+    sh -c "$cmd" > /dev/null 2>&1 || true  # a warm-up run
+  done
+  i=0
+  while [ $i -lt "$n" ]; do
+    k=0
+    for cmd in "$@"; do
+      k=$((k + 1))
+      rm -f out
+      sync
+      start=$(now_us)
       sh -c "$cmd" > /dev/null 2>&1
-      end=$(date +%s%N)
-      echo $(((end - start) / 1000))
-      i=$((i + 1))
-    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
-  fi
+      end=$(now_us)
+      echo $((end - start)) >> "times.$k"
+    done
+    i=$((i + 1))
+  done
+  k=0
+  for cmd in "$@"; do
+    k=$((k + 1))
+    sort -n "times.$k" | awk '{ t[NR] = $1 } END { printf "%.1f ", t[int((NR + 1) / 2)] / 1000 }'
+  done
+  echo
 }
 
 # Peak resident memory of a command in KiB.
@@ -83,31 +99,35 @@ rate() { awk -v bytes="$1" -v ms="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / (ms 
 have_enscript=no
 command -v enscript > /dev/null && have_enscript=yes
 
-printf '%-16s %8s %9s %12s %11s %9s %10s %15s %10s %9s\n' \
-  case MB "cat ms" "expand|fold" "enscript ms" "kesto ms" "kesto/cat" "enscript/kesto" "kesto MB/s" "peak KiB"
+printf '%-16s %6s %7s %7s %9s %8s %9s %9s %12s %11s %8s %9s\n' \
+  case MB "dd ms" "cat ms" "kesto ms" kesto/dd kesto/cat "kesto MB/s" "expand|fold" "enscript ms" "peak KiB" "job MB"
 row() {
   name=$1
-  input=$2  # as the shell sees it: a file or the glob for cat and the others
+  input=$2        # as the shell sees it: a file or the glob for cat and the others
   kesto_input=$3  # as kesto gets it: the file or the quoted pattern
+  single=$4       # yes when input is one file that dd can copy
   bytes=$(cat $input | wc -c)
-  t_cat=$(median_ms "$runs" "cat $input > out")
-  t_fold=$(median_ms "$runs" "expand $input | fold -w81 > out")
+  dd_cmd=true
+  [ "$single" = yes ] && dd_cmd="dd if=$input of=out bs=256k"
+  set -- $(interleaved_ms "$runs" "$dd_cmd" "cat $input > out" "$kesto -oout $kesto_input")
+  t_dd=$1 t_cat=$2 t_kesto=$3
+  [ "$single" = yes ] || t_dd=-
+  job_bytes=$(wc -c < out)
+  t_fold=$(interleaved_ms $slow_runs "expand $input | fold -w81 > out")
   t_ens=-
-  [ $have_enscript = yes ] && t_ens=$(median_ms $slow_runs "enscript -q -2r -o out $input")
-  t_kesto=$(median_ms "$runs" "$kesto -oout $kesto_input")
+  [ $have_enscript = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
   peak=$(peak_kib "$kesto -oout $kesto_input")
-  printf '%-16s %8.1f %9s %12s %11s %9s %10s %15s %10s %9s\n' \
-    "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$t_cat" "$t_fold" "$t_ens" "$t_kesto" \
-    "$(ratio "$t_kesto" "$t_cat")" "$(ratio "$t_ens" "$t_kesto")" "$(rate "$bytes" "$t_kesto")" "$peak"
-  eval "kesto_$4=$t_kesto cat_$4=$t_cat"
+  printf '%-16s %6.1f %7s %7s %9s %8s %9s %9s %12s %11s %8s %9.1f\n' \
+    "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$t_dd" "$t_cat" "$t_kesto" \
+    "$(ratio "$t_kesto" "$t_dd")" "$(ratio "$t_kesto" "$t_cat")" "$(rate "$bytes" "$t_kesto")" \
+    "$t_fold" "$t_ens" "$peak" "$(awk -v b="$job_bytes" 'BEGIN { print b / 1e6 }')"
 }
-row "10 MB" corpus10 corpus10 small
-row "100 MB" corpus100 corpus100 large
-row "100 MB one line" line100 line100 line
-row "10,000 files" "many/f*" "'many/f*'" many
+row "10 MB" corpus10 corpus10 yes
+row "100 MB" corpus100 corpus100 yes
+row "100 MB one line" line100 line100 yes
+row "10,000 files" "many/f*" "'many/f*'" no
 
 echo
-echo "Growth from 10 MB to 100 MB: kesto x$(ratio "$kesto_large" "$kesto_small")," \
-  "cat x$(ratio "$cat_large" "$cat_small") (10 for a cost in proportion to size; fixed costs such as start-up pull it lower)."
-echo "Median wall times over $runs runs ($slow_runs for enscript); every command writes to a file in $work."
-echo "kesto $("$kesto" 2> /dev/null | head -n 1 | sed 's/.*version //'), $(uname -sm), $(nproc) CPUs."
+echo "Median wall times over $runs interleaved runs ($slow_runs for expand | fold and enscript);"
+echo "every command writes to a file in $work."
+echo "kesto $("$kesto" --version 2> /dev/null | head -n 1 | sed "s/.*version //"), $(uname -sm), $(nproc) CPUs."
