@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pcl/kesto_sheet.h"
+#include "pagemodel/kesto_sheet.h"
 #include "pcl/page_model.h"
 
 namespace kesto::pcl {

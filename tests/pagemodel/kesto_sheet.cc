@@ -1,5 +1,5 @@
 // Reading a kesto listing off the page model; see kesto_sheet.h.
-#include "pcl/kesto_sheet.h"
+#include "pagemodel/kesto_sheet.h"
 
 #include <cmath>
 

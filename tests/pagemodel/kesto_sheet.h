@@ -11,6 +11,7 @@
 
 namespace kesto::pcl {
 
+// These repeat kesto's column constants until the layout's own can be used here.
 /// The columns of the 17-pitch font that each half spans.
 struct HalfColumns {
   int first;
