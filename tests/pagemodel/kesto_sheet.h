@@ -55,6 +55,9 @@ struct IndexTab {
   double height_dots;
   int shading;  ///< percent
   std::string label;
+  /// The right margin the label's text was printed against, in dots from
+  /// the logical page's left edge: the printer drops what would cross it.
+  double label_right_limit_dots;
 };
 std::vector<IndexTab> index_tabs(const Sheet& sheet);
 
