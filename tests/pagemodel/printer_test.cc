@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pcl/kesto_sheet.h"
+#include "pagemodel/kesto_sheet.h"
 #include "pcl/page_model.h"
 
 namespace kesto::pcl {
@@ -18,7 +18,9 @@ const std::string left_half = "\033&a0r85m5L\r";
 const std::string tab_font = "\033(s1p0s8b14v4148T";
 const std::string fixed_font = "\033(s0p0s0b17H";
 
-constexpr double cell = 300.0 / 17;
+// The printer rounds the HMI of a 17-pitch font (300/17 dots) to its unit
+// of measure, 1/300 inch.
+constexpr double cell = 18;
 constexpr double line = 35;  // 5.6/48 inch in dots
 constexpr double top_margin = 5 * line;
 
@@ -55,6 +57,192 @@ TEST(Printer, HeaderGivesALandscapeLetterPageOfSeventeenPitchCells) {
   EXPECT_DOUBLE_EQ(b.width_dots, cell);
 }
 
+TEST(Printer, SeventeenPitchCellsOfEighteenDotsPutKestosColumnsOnThePage) {
+  // The divider column and the last column of the right half.
+  Sheet sheet = only_sheet("\033&a0r90m88L\r|\033&a0r172m92L\r" + std::string(80, '.') + "Z");
+  const Glyph* bar = glyph_of(sheet, '|');
+  const Glyph* z = glyph_of(sheet, 'Z');
+  ASSERT_TRUE(bar && z);
+  EXPECT_EQ(bar->x_dots, 1584);
+  EXPECT_EQ(bar->column, 88);
+  EXPECT_EQ(z->column, 172);
+  EXPECT_EQ(z->x_dots + z->width_dots, 3114);
+  EXPECT_LT(z->x_dots + z->width_dots, sheet.width_dots);
+  EXPECT_TRUE(sheet.lost.empty());
+}
+
+TEST(Printer, TheHmiIsRoundedToTheUnitOfMeasure) {
+  struct {
+    const char* what;
+    std::string units;  ///< sent before the 17-pitch font is selected again
+    double cell;        ///< dots
+    double move;        ///< dots that ESC *p+60X moves
+  } cases[] = {
+      {"300 to the inch by default", "", 18, 60},
+      {"600 to the inch", "\033&u600D", 17.5, 30},
+      {"96 to the inch", "\033&u96D", 18.75, 187.5},
+      {"7200 to the inch", "\033&u7200D", 424.0 / 24, 2.5},
+      {"values between valid ones take the nearest", "\033&u590D", 17.5, 30},
+      {"negative values are ignored", "\033&u-600D", 18, 60},
+      {"a reset brings back 300", "\033&u600D\033E" + header.substr(2), 18, 60},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(c.units + fixed_font + left_half + "a\033*p+60Xb\rc");
+    const Glyph* a = glyph_of(sheet, 'a');
+    const Glyph* b = glyph_of(sheet, 'b');
+    ASSERT_TRUE(a && b) << c.what;
+    EXPECT_DOUBLE_EQ(a->width_dots, c.cell) << c.what;
+    EXPECT_NEAR(b->x_dots - a->x_dots - a->width_dots, c.move, 1e-9) << c.what;
+  }
+  // A new unit rounds the HMI in force again.
+  Sheet sheet = only_sheet(left_half + "\033&u600Da");
+  ASSERT_TRUE(glyph_of(sheet, 'a'));
+  EXPECT_DOUBLE_EQ(glyph_of(sheet, 'a')->width_dots, 17.5);
+}
+
+TEST(Printer, HorizontalMotionIndexSetsTheCellUntilTheFontChanges) {
+  struct {
+    const char* what;
+    std::string page;
+    double a_x;
+    double b_x;
+  } cases[] = {
+      {"10.5/120 inch rounds to 26 dots", left_half + "\033&k10.5Ha b", 90, 142},
+      {"its sign is not part of the distance", left_half + "\033&k-12Ha b", 90, 150},
+      {"margins count cells of the new HMI", "\033&k12H\033&a2L\rab", 60, 90},
+      {"a font characteristic resets it", left_half + "\033&k12H" + fixed_font + "ab", 90, 108},
+      {"SI resets it", left_half + "\033&k12H\017ab", 90, 108},
+      {"out of range: ignored", left_half + "\033&k40000Hab", 90, 108},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(c.page);
+    const Glyph* a = glyph_of(sheet, 'a');
+    const Glyph* b = glyph_of(sheet, 'b');
+    ASSERT_TRUE(a && b) << c.what;
+    EXPECT_EQ(a->x_dots, c.a_x) << c.what;
+    EXPECT_EQ(b->x_dots, c.b_x) << c.what;
+  }
+}
+
+TEST(Printer, BytesPrintAsTheSymbolSetInForceHasThem) {
+  struct {
+    const char* what;
+    std::string symbol_set;  ///< sent after the header
+    unsigned char byte;
+    char32_t character;  ///< 0: nothing drawn
+    double next_column;  ///< of the 'Z' after it
+  } cases[] = {
+      {"PC-8 is the default: 0xE9 is theta", "", 0xE9, U'\u0398', 6},
+      {"PC-8: 0x80 is C cedilla", "", 0x80, U'\u00C7', 6},
+      {"PC-8: 0xFF is a no-break space", "", 0xFF, U'\u00A0', 6},
+      {"PC-8: 0x01 is a smiling face", "", 0x01, U'\u263A', 6},
+      {"PC-8: 0x10 is a pointer", "", 0x10, U'\u25BA', 6},
+      {"PC-8: 0x1F is a triangle", "", 0x1F, U'\u25BC', 6},
+      {"PC-8: 0x7F is a house", "", 0x7F, U'\u2302', 6},
+      {"PC-8: NUL passes", "", 0x00, 0, 5},
+      {"PC-8: BEL passes", "", 0x07, 0, 5},
+      {"PC-8: 0x1A passes", "", 0x1A, 0, 5},
+      {"PC-8: VT passes", "", 0x0B, 0, 5},
+      {"PC-8 asked for by name", "\033(19U\033(10U", 0xE9, U'\u0398', 6},
+      {"Windows Latin 1: 0xE9 is e acute", "\033(19U", 0xE9, U'\u00E9', 6},
+      {"Windows Latin 1: 0x80 is the euro", "\033(19U", 0x80, U'\u20AC', 6},
+      {"Windows Latin 1: 0x9F is Y diaeresis", "\033(19U", 0x9F, U'\u0178', 6},
+      {"Windows Latin 1: an undefined code is a blank cell", "\033(19U", 0x81, 0, 6},
+      {"Windows Latin 1: a control byte prints nothing", "\033(19U", 0x01, 0, 5},
+      {"Windows Latin 1: DEL prints nothing", "\033(19U", 0x7F, 0, 5},
+      {"ISO Latin 1: 0x80 prints nothing", "\033(0N", 0x80, 0, 5},
+      {"ISO Latin 1: 0xE9 is e acute", "\033(0N", 0xE9, U'\u00E9', 6},
+      {"a set the model does not know keeps the one in force", "\033(19U\033(8U", 0xE9, U'\u00E9', 6},
+      {"the secondary font's set leaves the primary's", "\033)19U", 0xE9, U'\u0398', 6},
+      {"a reset brings back PC-8", "\033(19U\033E" + header.substr(2), 0xE9, U'\u0398', 6},
+      {"the default font brings back PC-8", "\033(19U\033(3@" + fixed_font, 0xE9, U'\u0398', 6},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(c.symbol_set + left_half + std::string(1, static_cast<char>(c.byte)) + "Z");
+    const Glyph* z = glyph_of(sheet, 'Z');
+    ASSERT_NE(z, nullptr) << c.what;
+    EXPECT_EQ(z->column, c.next_column) << c.what;
+    ASSERT_EQ(sheet.glyphs.size(), c.character == 0 ? 1u : 2u) << c.what;
+    if (c.character != 0) {
+      EXPECT_EQ(sheet.glyphs[0].byte, c.byte) << c.what;
+      EXPECT_EQ(static_cast<uint32_t>(sheet.glyphs[0].character), static_cast<uint32_t>(c.character)) << c.what;
+      EXPECT_EQ(sheet.glyphs[0].column, 5) << c.what;
+    }
+  }
+}
+
+TEST(Printer, PcEightControlSymbolsTakeACellEach) {
+  std::string symbols;
+  for (int byte = 1; byte < 0x20; ++byte) {
+    if ((byte > 6 && byte < 0x10) || byte == 0x1A || byte == 0x1B) continue;
+    symbols += static_cast<char>(byte);
+  }
+  Sheet sheet = only_sheet("\033&a0r172m5L\r" + symbols + "\x7fZ");
+  ASSERT_EQ(sheet.glyphs.size(), symbols.size() + 2);
+  for (std::size_t i = 0; i + 1 < sheet.glyphs.size(); ++i) {
+    EXPECT_EQ(sheet.glyphs[i].column, 5 + static_cast<double>(i)) << "byte " << int{sheet.glyphs[i].byte};
+    EXPECT_GT(static_cast<uint32_t>(sheet.glyphs[i].character), 0x7Fu) << "byte " << int{sheet.glyphs[i].byte};
+  }
+  EXPECT_EQ(sheet.glyphs.back().byte, 'Z');
+  EXPECT_EQ(sheet.glyphs.back().column, 5 + static_cast<double>(symbols.size() + 1));
+}
+
+TEST(Printer, ShiftOutPrintsInTheSecondaryFontWithItsOwnPitchAndSet) {
+  // The secondary font keeps the power-on 10 pitch (30 dots) until ESC )s
+  // changes it; each font keeps its symbol set.
+  Sheet sheet = only_sheet("\033)19U" + left_half + "a\016b\xe9\017c\xe9\016\033)s12Hd\017e");
+  struct {
+    char32_t character;
+    FontSlot font;
+    double x;
+    double width;
+  } expected[] = {
+      {U'a', FontSlot::primary, 90, 18},      {U'b', FontSlot::secondary, 108, 30},
+      {U'\u00E9', FontSlot::secondary, 138, 30}, {U'c', FontSlot::primary, 168, 18},
+      {U'\u0398', FontSlot::primary, 186, 18},   {U'd', FontSlot::secondary, 204, 25},
+      {U'e', FontSlot::primary, 229, 18},
+  };
+  ASSERT_EQ(sheet.glyphs.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Glyph& glyph = sheet.glyphs[i];
+    EXPECT_EQ(static_cast<uint32_t>(glyph.character), static_cast<uint32_t>(expected[i].character)) << i;
+    EXPECT_EQ(glyph.font_slot, expected[i].font) << i;
+    EXPECT_EQ(glyph.x_dots, expected[i].x) << i;
+    EXPECT_EQ(glyph.width_dots, expected[i].width) << i;
+  }
+}
+
+TEST(Printer, TopMarginTakesTheValueWithoutItsSign) {
+  struct {
+    const char* what;
+    std::string margin;
+    double top_margin_lines;
+  } cases[] = {
+      {"4 lines", "\033&l4E", 4},
+      {"-4 is taken as 4 lines", "\033&l-4E", 4},
+      {"-0 is the top of the page", "\033&l-0E", 0},
+      {"past the page: ignored, the header's 5 lines stay", "\033&l-99E", 5},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(c.margin + "\033&a0R" + left_half + "a");
+    EXPECT_EQ(sheet.top_margin_dots, c.top_margin_lines * line) << c.what;
+    ASSERT_EQ(sheet.glyphs.size(), 1u) << c.what;
+    EXPECT_EQ(sheet.glyphs[0].y_dots, (c.top_margin_lines + 0.75) * line) << c.what;
+  }
+}
+
+TEST(Printer, ProportionalTextKeepsTheRightMarginItMustNotCross) {
+  Sheet sheet = only_sheet("\033&a0r60m5L\r" + tab_font + "\033*p400Xlabel" + fixed_font + "\033&a0r172m5L\r" +
+                           tab_font + "\033*p400Xwide\033)s1P\016\033*p400X\xe9" + fixed_font);
+  ASSERT_EQ(sheet.runs.size(), 3u);
+  EXPECT_EQ(sheet.runs[0].text, "label");
+  EXPECT_EQ(sheet.runs[0].right_limit_dots, 61 * cell);
+  EXPECT_EQ(sheet.runs[1].right_limit_dots, 173 * cell);
+  EXPECT_EQ(sheet.runs[1].font_slot, FontSlot::primary);
+  EXPECT_EQ(sheet.runs[2].font_slot, FontSlot::secondary);
+  EXPECT_EQ(sheet.runs[2].characters, U"\u0398");
+}
+
 TEST(Printer, CursorMovesPutTheNextCharacterInItsCell) {
   struct {
     const char* what;
@@ -69,7 +257,7 @@ TEST(Printer, CursorMovesPutTheNextCharacterInItsCell) {
       {"absolute row", left_half + "\033&a7RZ", 7, 5},
       {"relative row", left_half + "\n\033&a+3RZ", 4, 5},
       {"combined row and margins", "\033&a0r172m92L\r\n\n\033&a0r172m92L\rZ", 0, 92},
-      {"absolute dots from the top margin", left_half + "\033*p300x280YZ", 7.25, 17},
+      {"absolute dots from the top margin", left_half + "\033*p306x280YZ", 7.25, 17},
       {"push, move, pop", left_half + "a\033&f0S\033*p900x900Yq\033&f1SZ", 0, 6},
       {"backspace", left_half + "abc\bZ", 0, 7},
       {"tab stops every 8 columns from the left margin", left_half + "ab\tZ", 0, 13},
@@ -100,11 +288,11 @@ TEST(Printer, CharactersPastTheRightMarginAreLostAndRecorded) {
 }
 
 TEST(Printer, CharactersPastTheLogicalPageAreLostAtTheEdge) {
-  // The right margin cannot lie beyond the page: 3180 dots hold 180 cells.
-  Sheet sheet = only_sheet("\033&a0r999m0L\r" + std::string(182, 'x'));
-  EXPECT_EQ(sheet.glyphs.size(), 180u);
+  // The right margin cannot lie beyond the page: 3180 dots hold 176 cells.
+  Sheet sheet = only_sheet("\033&a0r999m0L\r" + std::string(178, 'x'));
+  EXPECT_EQ(sheet.glyphs.size(), 176u);
   ASSERT_EQ(sheet.lost.size(), 2u);
-  EXPECT_EQ(sheet.lost[0].glyph.column, 180);
+  EXPECT_EQ(sheet.lost[0].glyph.column, 176);
   EXPECT_TRUE(sheet.lost[0].at_page_edge);
 }
 
@@ -148,33 +336,52 @@ TEST(Printer, ShadedRectangleAndTextInTheTabFont) {
   EXPECT_EQ(index_tabs(sheet)[0].x_dots, 590);
   EXPECT_EQ(index_tabs(sheet)[0].y_dots, 2235);
   EXPECT_EQ(index_tabs(sheet)[0].label, "notes.txt");
+  EXPECT_EQ(index_tabs(sheet)[0].label_right_limit_dots, 173 * cell);
 }
 
-TEST(Printer, PagesEndAtFormFeedsAndDuplexSidesAlternate) {
-  std::string duplex_header =
-      "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H\033&l5E\033&l1S";
-  Interpretation result = interpret_pcl(duplex_header + "\033&a1Ga\fb\f\033&a1Gc\f\033&a1Gd\fe\033E");
-  ASSERT_FALSE(result.error) << result.error->describe();
-  struct {
-    Side side;
-    int leaf;
-    PageEnd end;
-  } expected[] = {
-      {Side::front, 1, PageEnd::form_feed},
-      {Side::back, 1, PageEnd::form_feed},
-      {Side::front, 2, PageEnd::form_feed},
-      {Side::front, 3, PageEnd::form_feed},  // forced onto a front: leaf 2 keeps a blank back
-      {Side::back, 3, PageEnd::reset},
-  };
-  ASSERT_EQ(result.model.sheets.size(), std::size(expected));
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const Sheet& sheet = result.model.sheets[i];
-    EXPECT_EQ(sheet.number, static_cast<int>(i) + 1);
-    EXPECT_TRUE(sheet.duplex);
-    EXPECT_EQ(sheet.side, expected[i].side) << "sheet " << i + 1;
-    EXPECT_EQ(sheet.leaf, expected[i].leaf) << "sheet " << i + 1;
-    EXPECT_EQ(sheet.end, expected[i].end) << "sheet " << i + 1;
+/// Each sheet's side and leaf: "F1 B1 F2".
+std::string sides_and_leaves(const PageModel& model) {
+  std::string text;
+  for (const Sheet& sheet : model.sheets) {
+    if (!text.empty()) text += ' ';
+    text += (sheet.side == Side::front ? "F" : "B") + std::to_string(sheet.leaf);
   }
+  return text;
+}
+
+TEST(Printer, DuplexSidesAlternateAndPageSideSelectionActsOnMarkedPagesOnly) {
+  const std::string duplex_header =
+      "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H\033&l5E\033&l1S";
+  struct {
+    const char* what;
+    std::string job;
+    std::string on_marked_page;  ///< HP's reading, the default
+    std::string on_any_page;     ///< the older reading
+  } cases[] = {
+      {"form feeds alone alternate the sides", "a\fb\fc\f", "F1 B1 F2", "F1 B1 F2"},
+      {"a front asked for after a form feed", "a\fb\f\033&a1Gc\f\033&a1Gd\f", "F1 B1 F2 B2", "F1 B1 F2 F3"},
+      {"a back asked for after a form feed", "a\f\033&a2Gb\f\033&a2Gc\f", "F1 B1 F2", "F1 B1 B2"},
+      {"a front asked for on a marked front ejects it; its back stays blank", "a\033&a1Gb\f", "F1 F2", "F1 F2"},
+      {"a back asked for on a marked back: the next leaf's front stays blank", "a\fb\033&a2Gc\f", "F1 B1 B2",
+       "F1 B1 B2"},
+      {"the next side on a marked page only ejects it", "a\033&a0Gb\033&a0Gc\f", "F1 B1 F2", "F1 B1 F2"},
+      {"out of range: nothing", "a\033&a3Gb\f", "F1", "F1"},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    Interpretation marked = interpret_pcl(duplex_header + c.job, options);
+    options.side_rule = PageSideRule::any_page;
+    Interpretation any = interpret_pcl(duplex_header + c.job, options);
+    ASSERT_FALSE(marked.error || any.error) << c.what;
+    EXPECT_EQ(sides_and_leaves(marked.model), c.on_marked_page) << c.what;
+    EXPECT_EQ(sides_and_leaves(any.model), c.on_any_page) << c.what;
+    EXPECT_TRUE(marked.model.sheets.front().duplex) << c.what;
+  }
+  // The page a selection ejects says so.
+  Interpretation result = interpret_pcl(duplex_header + "a\033&a1Gb\f");
+  ASSERT_EQ(result.model.sheets.size(), 2u);
+  EXPECT_EQ(result.model.sheets[0].end, PageEnd::page_side);
+  EXPECT_EQ(result.model.sheets[1].end, PageEnd::form_feed);
 }
 
 TEST(Printer, SimplexSheetsAreEachAFrontAndUnmarkedResetsAddNone) {
@@ -199,6 +406,38 @@ TEST(Printer, A4PaperWidensTheLogicalPage) {
   EXPECT_EQ(result.model.sheets[0].length_dots, 2480);
 }
 
+TEST(Printer, TheJobsPageSizeWinsOverThePrintersDefaultUntilAReset) {
+  struct {
+    const char* what;
+    Paper printer_default;
+    std::string job;
+    Paper paper;
+    double width;
+    double length;
+  } cases[] = {
+      {"A4 asked for, then landscape", Paper::letter, "\033E\033&l26a1O", Paper::a4, 3389, 2480},
+      {"landscape, then A4 asked for", Paper::letter, "\033E\033&l1o26A", Paper::a4, 3389, 2480},
+      {"A4 in portrait", Paper::letter, "\033E\033&l26A", Paper::a4, 2338, 3508},
+      {"letter asked for on a printer set to A4", Paper::a4, "\033E\033&l1o2A", Paper::letter, 3180, 2550},
+      {"a size the model does not know changes nothing", Paper::a4, "\033E\033&l1o3A", Paper::a4, 3389, 2480},
+      // ESC E brings back the user default, and so the printer's own size.
+      {"a reset after A4 restores the default", Paper::letter, "\033E\033&l26A\033E\033&l1O", Paper::letter, 3180,
+       2550},
+      {"a reset after letter restores A4", Paper::a4, "\033E\033&l2A\033E\033&l1O", Paper::a4, 3389, 2480},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    options.paper = c.printer_default;
+    Interpretation result = interpret_pcl(c.job + "a\f", options);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), 1u) << c.what;
+    const Sheet& sheet = result.model.sheets[0];
+    EXPECT_EQ(sheet.paper, c.paper) << c.what;
+    EXPECT_EQ(sheet.width_dots, c.width) << c.what;
+    EXPECT_EQ(sheet.length_dots, c.length) << c.what;
+  }
+}
+
 TEST(Printer, WhatTheModelDoesNotKnowIsAnErrorAtItsByte) {
   struct {
     const char* what;
@@ -206,7 +445,9 @@ TEST(Printer, WhatTheModelDoesNotKnowIsAnErrorAtItsByte) {
     std::size_t offset;  ///< from the start of page
     const char* message;
   } cases[] = {
-      {"a family it does not know", "ab\033&k2G", 2, "unsupported PCL command ESC &k2G"},
+      {"a family it does not know", "ab\033&s0C", 2, "unsupported PCL command ESC &s0C"},
+      {"a command it does not know in a family it knows", "\033&k2G", 0, "unsupported PCL command ESC &k2G"},
+      {"a font by its number", "\033(12X", 0, "unsupported PCL command ESC (12X"},
       {"a command it does not know, inside a combined sequence", "\033&l1o9Q", 0,
        "unsupported PCL command ESC &l9Q"},
       {"a relative value keeps its sign in the message", "\033&a+4Q", 0, "unsupported PCL command ESC &a+4Q"},

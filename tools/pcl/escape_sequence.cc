@@ -55,6 +55,14 @@ std::string EscapeSequence::name() const {
   return text;
 }
 
+PclError unsupported_command(const EscapeSequence& sequence, const Parameter& parameter) {
+  std::string text = sequence.name();
+  if (parameter.value.has_sign && parameter.value.ten_thousandths >= 0) text += '+';
+  text += parameter.value.whole() ? std::to_string(parameter.value.integer()) : std::to_string(parameter.value.number());
+  text += parameter.letter;
+  return {sequence.offset, "unsupported PCL command " + text};
+}
+
 std::variant<EscapeSequence, PclError> read_escape_sequence(const std::string& job, std::size_t offset) {
   EscapeSequence sequence;
   sequence.offset = offset;

@@ -39,6 +39,10 @@ struct EscapeSequence {
   std::string name() const;
 };
 
+/// The error for a command the model does not carry out: "unsupported PCL
+/// command ESC &a+4Q".
+PclError unsupported_command(const EscapeSequence& sequence, const Parameter& parameter);
+
 /// Reads the sequence whose ESC stands at offset.
 std::variant<EscapeSequence, PclError> read_escape_sequence(const std::string& job, std::size_t offset);
 

@@ -7,12 +7,12 @@
 
 namespace kesto::pcl {
 
-// Horizontal positions count 1/5100 inch and vertical ones 1/4800 inch, so
-// that dots (1/300 inch), cells of a 17-pitch font, lines of 5.6/48 inch,
-// their halves and the printer's three-quarter-line baseline offset are all
-// whole numbers and nothing drifts over a page.
-inline constexpr int64_t x_per_inch = 5100;
-inline constexpr int64_t y_per_inch = 4800;
+// Positions count 1/7200 inch across and down, the grid every unit of
+// measure (1/96 to 1/7200 inch) divides: dots, 1/120-inch HMI steps, lines
+// of 5.6/48 inch, their halves and the printer's three-quarter-line
+// baseline offset are all whole numbers and nothing drifts over a page.
+inline constexpr int64_t x_per_inch = 7200;
+inline constexpr int64_t y_per_inch = 7200;
 inline constexpr int64_t x_per_dot = x_per_inch / 300;
 inline constexpr int64_t y_per_dot = y_per_inch / 300;
 

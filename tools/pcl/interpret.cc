@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "pcl/escape_sequence.h"
+#include "pcl/font_commands.h"
 #include "pcl/page_model.h"
 #include "pcl/printer_commands.h"
 #include "pcl/printer_state.h"
@@ -10,11 +11,14 @@ namespace kesto::pcl {
 namespace {
 
 constexpr unsigned char escape = 27;
+constexpr unsigned char shift_out = 14;
+constexpr unsigned char shift_in = 15;
 
-bool is_printable(unsigned char byte) { return byte >= 32 && byte != 127; }
+bool is_control_code(unsigned char byte) { return byte >= '\b' && byte <= shift_in; }
 
-// Control codes; those without an effect on the page (NUL, BEL, SO, SI and
-// the like) are passed over as the printer passes them over.
+// BS, HT, LF, VT, FF, CR, SO and SI. Every other byte goes to the symbol
+// set, which prints it, leaves a blank cell or, for NUL, BEL and the like,
+// passes over it as the printer does.
 Fault control_code(PrinterState& state, unsigned char byte, std::size_t offset) {
   state.run_open = false;
   switch (byte) {
@@ -23,6 +27,8 @@ Fault control_code(PrinterState& state, unsigned char byte, std::size_t offset) 
     case '\f': end_page(state, PageEnd::form_feed); return std::nullopt;
     case '\b': return backspace(state, offset);
     case '\t': return horizontal_tab(state, offset);
+    case shift_out: shift_font(state, FontSlot::secondary); return std::nullopt;
+    case shift_in: shift_font(state, FontSlot::primary); return std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -32,8 +38,14 @@ Fault control_code(PrinterState& state, unsigned char byte, std::size_t offset) 
 std::string PclError::describe() const { return "byte " + std::to_string(offset) + ": " + message; }
 
 Interpretation interpret_pcl(const std::string& job, Paper paper) {
+  ModelOptions options;
+  options.paper = paper;
+  return interpret_pcl(job, options);
+}
+
+Interpretation interpret_pcl(const std::string& job, const ModelOptions& options) {
   PrinterState state;
-  state.paper = paper;
+  state.options = options;
   reset_printer(state);
   Fault fault;
   std::size_t at = 0;
@@ -50,7 +62,7 @@ Interpretation interpret_pcl(const std::string& job, Paper paper) {
       at = sequence.end;
       continue;
     }
-    fault = is_printable(byte) ? print_byte(state, byte, at) : control_code(state, byte, at);
+    fault = is_control_code(byte) ? control_code(state, byte, at) : print_byte(state, byte, at);
     ++at;
   }
   if (!fault) end_marked_page(state, PageEnd::end_of_data);

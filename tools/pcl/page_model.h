@@ -9,11 +9,39 @@
 
 namespace kesto::pcl {
 
-/// Paper loaded in the printer. Letter is the default; the job itself does
-/// not say which, and A4 only changes the size of the logical page.
+/// A page size. The printer's own default (its control panel setting) holds
+/// from power-on and after every ESC E; ESC &l#A in the job overrides it up
+/// to the next reset.
 enum class Paper { letter, a4 };
 
 enum class Side { front, back };
+
+/// How the printer reads ESC &a#G (page side selection) in duplex mode.
+enum class PageSideRule {
+  /// As HP printers do: on a page with marks the command ejects it and puts
+  /// the next page on the side asked for; on a page without marks (just
+  /// after a form feed) it does nothing.
+  marked_page,
+  /// The older reading: the side is chosen on a page without marks too.
+  any_page,
+};
+
+/// The printer the job runs on: what its settings are before the job
+/// changes them.
+struct ModelOptions {
+  Paper paper = Paper::letter;  ///< the default page size, restored by ESC E
+  PageSideRule side_rule = PageSideRule::marked_page;
+};
+
+/// Which symbol set turns bytes into characters; see symbol_sets.h.
+enum class SymbolSet {
+  pc8,              ///< 10U, code page 437: the default after power-on and ESC E
+  windows_latin_1,  ///< 19U, Windows-1252
+  iso_latin_1,      ///< 0N, ISO 8859-1
+};
+
+/// SO selects the secondary font and SI the primary one.
+enum class FontSlot { primary, secondary };
 
 /// Why a page image ended.
 enum class PageEnd {
@@ -31,6 +59,8 @@ enum class PageEnd {
 /// moved through them when the character was placed.
 struct Glyph {
   unsigned char byte = 0;
+  char32_t character = 0;  ///< what the printer draws for the byte in the symbol set in force
+  FontSlot font_slot = FontSlot::primary;
   double x_dots = 0;
   double y_dots = 0;
   double width_dots = 0;  ///< of the cell
@@ -46,6 +76,7 @@ struct LostGlyph {
 };
 
 struct Font {
+  SymbolSet symbol_set = SymbolSet::pc8;
   bool proportional = false;
   double pitch = 10;   ///< characters per inch, for fixed spacing
   double points = 12;  ///< height
@@ -55,12 +86,17 @@ struct Font {
 };
 
 /// Text in a proportional font: where it starts and which font it is in.
-/// The printer's widths of such characters are not modelled.
+/// The printer's widths of such characters are not modelled, so neither is
+/// where the text ends; the printer drops a character that would cross the
+/// right margin, and the run keeps that limit.
 struct TextRun {
-  std::string text;
+  std::string text;          ///< the bytes that took room, blanks included
+  std::u32string characters;  ///< what the printer drew for them, U+0020 for a blank
   double x_dots = 0;
   double y_dots = 0;
+  double right_limit_dots = 0;  ///< the right margin in force, from the logical page's left edge
   Font font;
+  FontSlot font_slot = FontSlot::primary;
 };
 
 struct Rectangle {
@@ -113,6 +149,8 @@ struct Interpretation {
 };
 
 /// Runs the job through the model printer, from its power-on state.
+Interpretation interpret_pcl(const std::string& job, const ModelOptions& options);
+/// The same on a printer whose default page size is the paper's.
 Interpretation interpret_pcl(const std::string& job, Paper paper = Paper::letter);
 
 }  // namespace kesto::pcl

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+
+#include "pcl/font_commands.h"
 
 namespace kesto::pcl {
 namespace {
@@ -13,17 +16,10 @@ namespace {
 // Whatever a value field holds, positions stay far inside 64 bits.
 int64_t rounded(double value) { return std::llround(std::clamp(value, -1e15, 1e15)); }
 
-PclError unsupported(const EscapeSequence& sequence, const Parameter& parameter) {
-  std::string text = sequence.name();
-  if (parameter.value.has_sign && parameter.value.ten_thousandths >= 0) text += '+';
-  double number = parameter.value.number();
-  text += parameter.value.whole() ? std::to_string(parameter.value.integer()) : std::to_string(number);
-  text += parameter.letter;
-  return {sequence.offset, "unsupported PCL command " + text};
+/// A distance in PCL units (ESC &u#D), across or down.
+int64_t in_units(const PrinterState& state, const Value& value) {
+  return rounded(value.number() * static_cast<double>(state.unit));
 }
-
-int64_t dots_to_x(const Value& value) { return rounded(value.number() * x_per_dot); }
-int64_t dots_to_y(const Value& value) { return rounded(value.number() * y_per_dot); }
 
 void select_orientation(PrinterState& state, int64_t orientation) {
   if (orientation < 0 || orientation > 3) return;
@@ -39,9 +35,12 @@ void select_page_size(PrinterState& state, int64_t size) {
   reset_page_format(state);
 }
 
+// The sign of the value is not part of the margin: a printer takes
+// ESC &l-4E as 4 lines, as it reads the value field's digits apart from
+// its sign.
 void set_top_margin(PrinterState& state, const Value& lines) {
-  int64_t margin = rounded(lines.number() * static_cast<double>(state.vmi));
-  if (lines.ten_thousandths < 0 || margin > state.page_length) return;
+  int64_t margin = rounded(std::abs(lines.number()) * static_cast<double>(state.vmi));
+  if (margin > state.page_length) return;
   state.top_margin = margin;
   constexpr int64_t half_inch = y_per_inch / 2;
   state.text_length = (state.page_length - state.top_margin - half_inch) / state.vmi;
@@ -77,7 +76,7 @@ Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Pa
     case 'E': set_top_margin(state, value); return std::nullopt;
     case 'S': select_duplex(state, value.integer()); return std::nullopt;
     case 'H': select_paper_source(state, value.integer()); return std::nullopt;
-    default: return unsupported(sequence, parameter);
+    default: return unsupported_command(sequence, parameter);
   }
 }
 
@@ -99,8 +98,9 @@ void set_right_margin(PrinterState& state, int64_t column) {
 
 void select_page_side(PrinterState& state, int64_t side) {
   if (side < 0 || side > 2) return;
+  bool takes_effect = state.marked || state.options.side_rule == PageSideRule::any_page;
   end_marked_page(state, PageEnd::page_side);
-  if (state.duplex && side != 0) state.next_side = side == 1 ? Side::front : Side::back;
+  if (takes_effect && state.duplex && side != 0) state.next_side = side == 1 ? Side::front : Side::back;
 }
 
 Fault cursor_in_cells(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
@@ -120,14 +120,14 @@ Fault cursor_in_cells(PrinterState& state, const EscapeSequence& sequence, const
     case 'M': set_right_margin(state, value.integer()); return std::nullopt;
     case 'L': set_left_margin(state, value.integer()); return std::nullopt;
     case 'G': select_page_side(state, value.integer()); return std::nullopt;
-    default: return unsupported(sequence, parameter);
+    default: return unsupported_command(sequence, parameter);
   }
 }
 
 constexpr std::size_t cursor_stack_depth = 20;
 
 Fault cursor_stack(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
-  if (parameter.letter != 'S') return unsupported(sequence, parameter);
+  if (parameter.letter != 'S') return unsupported_command(sequence, parameter);
   if (parameter.value.integer() == 0 && state.saved.size() < cursor_stack_depth) {
     state.saved.push_back(state.cursor);
   } else if (parameter.value.integer() == 1 && !state.saved.empty()) {
@@ -142,13 +142,13 @@ Fault cursor_in_dots(PrinterState& state, const EscapeSequence& sequence, const 
   const Value& value = parameter.value;
   switch (parameter.letter) {
     case 'X':
-      if (value.has_sign) return move_by_x(state, dots_to_x(value), sequence.offset);
-      move_to_x(state, dots_to_x(value));
+      if (value.has_sign) return move_by_x(state, in_units(state, value), sequence.offset);
+      move_to_x(state, in_units(state, value));
       return std::nullopt;
     case 'Y':
-      move_to_y(state, (value.has_sign ? state.cursor.y : state.top_margin) + dots_to_y(value));
+      move_to_y(state, (value.has_sign ? state.cursor.y : state.top_margin) + in_units(state, value));
       return std::nullopt;
-    default: return unsupported(sequence, parameter);
+    default: return unsupported_command(sequence, parameter);
   }
 }
 
@@ -158,8 +158,8 @@ Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_
   Rectangle rectangle;
   rectangle.x_dots = x_dots(state.cursor.x);
   rectangle.y_dots = y_dots(state.cursor.y);
-  rectangle.width_dots = static_cast<double>(state.rectangle.width_dots);
-  rectangle.height_dots = static_cast<double>(state.rectangle.height_dots);
+  rectangle.width_dots = x_dots(state.rectangle.width);
+  rectangle.height_dots = y_dots(state.rectangle.height);
   rectangle.fill = static_cast<int>(fill);
   rectangle.area_fill = state.rectangle.area_fill;
   rectangle.source_transparent = state.rectangle.source_transparent;
@@ -173,14 +173,14 @@ Fault rectangle_command(PrinterState& state, const EscapeSequence& sequence, con
   int64_t value = parameter.value.integer();
   switch (parameter.letter) {
     case 'A':
-      if (value >= 0) state.rectangle.width_dots = value;
+      if (value >= 0) state.rectangle.width = in_units(state, parameter.value);
       return std::nullopt;
     case 'B':
-      if (value >= 0) state.rectangle.height_dots = value;
+      if (value >= 0) state.rectangle.height = in_units(state, parameter.value);
       return std::nullopt;
     case 'G': state.rectangle.area_fill = static_cast<int>(value); return std::nullopt;
     case 'P': return fill_rectangle(state, sequence, value);
-    default: return unsupported(sequence, parameter);
+    default: return unsupported_command(sequence, parameter);
   }
 }
 
@@ -190,42 +190,38 @@ Fault transparency(PrinterState& state, const EscapeSequence& sequence, const Pa
   switch (parameter.letter) {
     case 'N': state.rectangle.source_transparent = value == 0; return std::nullopt;
     case 'O': state.rectangle.pattern_transparent = value == 0; return std::nullopt;
-    default: return unsupported(sequence, parameter);
+    default: return unsupported_command(sequence, parameter);
   }
 }
 
 Fault raster_resolution(PrinterState&, const EscapeSequence& sequence, const Parameter& parameter) {
   // Nothing in the model draws raster graphics; the setting has no effect.
-  if (parameter.letter != 'R') return unsupported(sequence, parameter);
+  if (parameter.letter != 'R') return unsupported_command(sequence, parameter);
   return std::nullopt;
 }
 
-Fault font_characteristic(Font& font, const EscapeSequence& sequence, const Parameter& parameter) {
-  const Value& value = parameter.value;
-  switch (parameter.letter) {
-    case 'P': font.proportional = value.integer() == 1; return std::nullopt;
-    case 'S': font.style = static_cast<int>(value.integer()); return std::nullopt;
-    case 'B': font.weight = static_cast<int>(value.integer()); return std::nullopt;
-    case 'H':
-      if (value.ten_thousandths > 0) font.pitch = value.number();
-      return std::nullopt;
-    case 'V':
-      if (value.ten_thousandths > 0) font.points = value.number();
-      return std::nullopt;
-    case 'T': font.typeface = static_cast<int>(value.integer()); return std::nullopt;
-    default: return unsupported(sequence, parameter);
-  }
+// ESC &k#H: 1/120 inch a cell; the sign is not part of the distance.
+Fault horizontal_motion(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter != 'H') return unsupported_command(sequence, parameter);
+  double hmi = std::abs(parameter.value.number());
+  if (hmi <= 32767) set_hmi(state, hmi * x_per_inch / 120);
+  return std::nullopt;
 }
 
-// The font is chosen once the whole sequence has been read; a fixed-pitch
-// font sets the distance between columns.
-Fault select_font(PrinterState& state, const EscapeSequence& sequence) {
-  Font font = state.font;
-  for (const Parameter& parameter : sequence.parameters) {
-    if (Fault fault = font_characteristic(font, sequence, parameter)) return fault;
+// ESC &u#D: the printer takes the valid number of units to the inch
+// nearest to the one asked for, and rounds the HMI to the new unit.
+Fault unit_of_measure(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter != 'D') return unsupported_command(sequence, parameter);
+  if (parameter.value.ten_thousandths < 0) return std::nullopt;
+  static constexpr int64_t valid[] = {96,  100, 120, 144, 150, 160,  180,  200,  225,  240,  288,  300,  360,
+                                      400, 450, 480, 600, 720, 800, 900, 1200, 1440, 1800, 2400, 3600, 7200};
+  double asked = parameter.value.number();
+  int64_t nearest = valid[0];
+  for (int64_t units : valid) {
+    if (std::abs(static_cast<double>(units) - asked) <= std::abs(static_cast<double>(nearest) - asked)) nearest = units;
   }
-  state.font = font;
-  if (!font.proportional) state.hmi = std::max<int64_t>(1, rounded(x_per_inch / font.pitch));
+  state.unit = x_per_inch / nearest;
+  set_hmi(state, state.hmi_asked);
   return std::nullopt;
 }
 
@@ -239,6 +235,8 @@ Handler handler_for(char kind, char group) {
   if (kind == '*' && group == 'c') return rectangle_command;
   if (kind == '*' && group == 'v') return transparency;
   if (kind == '*' && group == 't') return raster_resolution;
+  if (kind == '&' && group == 'k') return horizontal_motion;
+  if (kind == '&' && group == 'u') return unit_of_measure;
   return nullptr;
 }
 
@@ -256,9 +254,9 @@ Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence)
       default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
     }
   }
-  if (sequence.kind == '(' && sequence.group == 's') return select_font(state, sequence);
+  if (sequence.kind == '(' || sequence.kind == ')') return apply_font_command(state, sequence);
   Handler handler = handler_for(sequence.kind, sequence.group);
-  if (handler == nullptr) return unsupported(sequence, sequence.parameters.front());
+  if (handler == nullptr) return unsupported_command(sequence, sequence.parameters.front());
   for (const Parameter& parameter : sequence.parameters) {
     if (Fault fault = handler(state, sequence, parameter)) return fault;
   }

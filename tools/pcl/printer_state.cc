@@ -3,6 +3,9 @@
 #include "pcl/printer_state.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "pcl/symbol_sets.h"
 
 namespace kesto::pcl {
 namespace {
@@ -10,13 +13,16 @@ namespace {
 constexpr int64_t half_inch = y_per_inch / 2;
 constexpr int64_t tab_stop_cells = 8;
 
-Glyph glyph_at(const PrinterState& state, unsigned char byte) {
+Glyph glyph_at(const PrinterState& state, unsigned char byte, char32_t character) {
   Glyph glyph;
   glyph.byte = byte;
+  glyph.character = character;
+  glyph.font_slot = state.font_slot;
   glyph.x_dots = x_dots(state.cursor.x);
   glyph.y_dots = y_dots(state.cursor.y);
   glyph.width_dots = x_dots(state.hmi);
-  glyph.column = static_cast<double>(state.cursor.x) / static_cast<double>(state.hmi);
+  // An HMI of 0 overprints every character in column 0.
+  glyph.column = state.hmi == 0 ? 0 : static_cast<double>(state.cursor.x) / static_cast<double>(state.hmi);
   glyph.row = static_cast<double>(state.cursor.y - first_line(state)) / static_cast<double>(state.vmi);
   return glyph;
 }
@@ -26,16 +32,20 @@ PclError unknown_position(std::size_t offset) {
                   "position the cursor (CR, ESC *p#X or ESC &f1S) first"};
 }
 
-void print_proportional(PrinterState& state, unsigned char byte) {
+void print_proportional(PrinterState& state, unsigned char byte, const Printed& printed) {
   if (!state.run_open) {
     TextRun run;
     run.x_dots = x_dots(state.cursor.x);
     run.y_dots = y_dots(state.cursor.y);
-    run.font = state.font;
+    run.right_limit_dots = x_dots(state.right_margin);
+    run.font = state.font();
+    run.font_slot = state.font_slot;
     state.page.runs.push_back(run);
     state.run_open = true;
   }
-  state.page.runs.back().text += static_cast<char>(byte);
+  TextRun& run = state.page.runs.back();
+  run.text += static_cast<char>(byte);
+  run.characters += printed.effect == ByteEffect::character ? printed.character : U' ';
   state.marked = true;
   state.cursor.x_known = false;
 }
@@ -61,11 +71,24 @@ void reset_page_format(PrinterState& state) {
   state.cursor = {state.left_margin, first_line(state), true};
 }
 
+void set_hmi(PrinterState& state, double hmi) {
+  state.hmi_asked = hmi;
+  state.hmi = std::llround(hmi / static_cast<double>(state.unit)) * state.unit;
+}
+
+void take_font_hmi(PrinterState& state) {
+  const Font& font = state.font();
+  if (!font.proportional) set_hmi(state, static_cast<double>(x_per_inch) / font.pitch);
+}
+
 void reset_printer(PrinterState& state) {
+  state.paper = state.options.paper;
   state.landscape = false;
+  state.unit = x_per_inch / 300;
   state.vmi = y_per_inch / 6;
-  state.font = Font{};
-  state.hmi = x_per_inch / 10;
+  state.fonts[0] = state.fonts[1] = Font{};
+  state.font_slot = FontSlot::primary;
+  take_font_hmi(state);
   state.perforation_skip = true;
   state.saved.clear();
   state.rectangle = RectangleSettings{};
@@ -84,9 +107,11 @@ void end_page(PrinterState& state, PageEnd why) {
   sheet.landscape = state.landscape;
   sheet.duplex = state.duplex;
   sheet.side = state.duplex ? state.next_side : Side::front;
-  if (sheet.side == Side::front || state.leaves == 0) ++state.leaves;
+  // A back that does not follow its front goes on a new leaf whose front stays blank.
+  if (sheet.side == Side::front || !state.back_free) ++state.leaves;
   sheet.leaf = state.leaves;
-  state.next_side = state.duplex && sheet.side == Side::front ? Side::back : Side::front;
+  state.back_free = state.duplex && sheet.side == Side::front;
+  state.next_side = state.back_free ? Side::back : Side::front;
   sheet.paper_source = state.paper_source;
   sheet.width_dots = static_cast<double>(geometry.logical_width);
   sheet.length_dots = static_cast<double>(geometry.paper_length);
@@ -107,19 +132,22 @@ void end_marked_page(PrinterState& state, PageEnd why) {
 }
 
 Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
-  if (state.font.proportional) {
+  Printed printed = printed_form(state.font().symbol_set, byte);
+  if (printed.effect == ByteEffect::nothing) return std::nullopt;
+  if (state.font().proportional) {
     if (!state.run_open && !state.cursor.x_known) return unknown_position(offset);
-    print_proportional(state, byte);
+    print_proportional(state, byte, printed);
     return std::nullopt;
   }
   if (!state.cursor.x_known) return unknown_position(offset);
   int64_t cell_end = state.cursor.x + state.hmi;
   bool past_edge = cell_end > state.page_width;
-  if (byte != ' ') {
+  if (printed.effect == ByteEffect::character) {
+    Glyph glyph = glyph_at(state, byte, printed.character);
     if (past_edge || cell_end > state.right_margin) {
-      state.page.lost.push_back({glyph_at(state, byte), past_edge});
+      state.page.lost.push_back({glyph, past_edge});
     } else {
-      state.page.glyphs.push_back(glyph_at(state, byte));
+      state.page.glyphs.push_back(glyph);
     }
     state.marked = true;
   }
@@ -154,6 +182,7 @@ Fault backspace(PrinterState& state, std::size_t offset) {
 Fault horizontal_tab(PrinterState& state, std::size_t offset) {
   if (!state.cursor.x_known) return unknown_position(offset);
   int64_t stop = tab_stop_cells * state.hmi;
+  if (stop == 0) return std::nullopt;
   int64_t from = std::max(state.cursor.x, state.left_margin) - state.left_margin;
   int64_t x = state.left_margin + (from / stop + 1) * stop;
   state.cursor.x = std::min(x, state.right_margin);

@@ -21,20 +21,23 @@ struct Cursor {
 };
 
 struct RectangleSettings {
-  int64_t width_dots = 0;
-  int64_t height_dots = 0;
+  int64_t width = 0;   ///< x units
+  int64_t height = 0;  ///< y units
   int area_fill = 0;
   bool source_transparent = true;
   bool pattern_transparent = true;
 };
 
 struct PrinterState {
+  ModelOptions options;
   Paper paper = Paper::letter;
   bool landscape = false;
   int64_t page_width = 0;   ///< logical page, x units
   int64_t page_length = 0;  ///< logical page, y units
+  int64_t unit = 0;         ///< x and y units per PCL unit (ESC &u#D)
   int64_t vmi = 0;          ///< y units per line
-  int64_t hmi = 0;          ///< x units per cell
+  double hmi_asked = 0;     ///< x units per cell, as the font or ESC &k#H gave it
+  int64_t hmi = 0;          ///< x units per cell, rounded to the unit of measure
   int64_t top_margin = 0;   ///< y units from the top of the logical page
   int64_t text_length = 0;  ///< lines
   bool perforation_skip = true;
@@ -42,19 +45,25 @@ struct PrinterState {
   int64_t right_margin = 0;  ///< x units, the right edge of its column
   Cursor cursor;
   std::vector<Cursor> saved;
-  Font font;
+  Font fonts[2];  ///< primary, secondary
+  FontSlot font_slot = FontSlot::primary;
   RectangleSettings rectangle;
   bool duplex = false;
   Side next_side = Side::front;
   int leaves = 0;
+  bool back_free = false;  ///< the last leaf has a front and a blank back
   int paper_source = 0;
   Sheet page;
   bool marked = false;
   bool run_open = false;  ///< the next proportional character continues the last run
   PageModel model;
+
+  Font& font(FontSlot slot) { return fonts[slot == FontSlot::primary ? 0 : 1]; }
+  const Font& font() const { return fonts[font_slot == FontSlot::primary ? 0 : 1]; }
 };
 
-/// The state after power-on or ESC E: portrait, 6 lines and 10 characters
+/// The state after power-on or ESC E: the default page size, portrait, 6
+/// lines and 10 characters to the inch in PC-8 for both fonts, 300 units
 /// to the inch, simplex.
 void reset_printer(PrinterState& state);
 /// Margins, text length and cursor as a new orientation or page size leaves them.
@@ -62,6 +71,11 @@ void reset_page_format(PrinterState& state);
 /// Baseline of row 0: three quarters of a line below the top margin.
 int64_t first_line(const PrinterState& state);
 void set_vmi(PrinterState& state, int64_t vmi);
+/// The printer rounds the HMI to its unit of measure, however it was set.
+void set_hmi(PrinterState& state, double hmi);
+/// After a change of font or of its characteristics a fixed-pitch font sets
+/// the HMI again; a proportional one leaves it as it was.
+void take_font_hmi(PrinterState& state);
 
 /// Finishes the page image and starts the next on the side that follows.
 void end_page(PrinterState& state, PageEnd why);

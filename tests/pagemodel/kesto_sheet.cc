@@ -1,6 +1,7 @@
 // Reading a kesto listing off the page model; see kesto_sheet.h.
-#include "pcl/kesto_sheet.h"
+#include "pagemodel/kesto_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kesto::pcl {
@@ -77,9 +78,12 @@ std::vector<IndexTab> index_tabs(const Sheet& sheet) {
   std::vector<IndexTab> tabs;
   for (const Rectangle& box : sheet.rectangles) {
     if (box.fill != 2) continue;
-    IndexTab tab{box.x_dots, box.y_dots - sheet.top_margin_dots, box.width_dots, box.height_dots, box.area_fill, ""};
+    IndexTab tab{box.x_dots, box.y_dots - sheet.top_margin_dots, box.width_dots, box.height_dots, box.area_fill, "",
+                 sheet.width_dots};
     for (const TextRun& run : sheet.runs) {
-      if (inside(run, box)) tab.label += run.text;
+      if (!inside(run, box)) continue;
+      tab.label += run.text;
+      tab.label_right_limit_dots = std::min(tab.label_right_limit_dots, run.right_limit_dots);
     }
     tabs.push_back(tab);
   }

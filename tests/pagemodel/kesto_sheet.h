@@ -11,6 +11,7 @@
 
 namespace kesto::pcl {
 
+// These repeat kesto's column constants until the layout's own can be used here.
 /// The columns of the 17-pitch font that each half spans.
 struct HalfColumns {
   int first;
@@ -54,6 +55,9 @@ struct IndexTab {
   double height_dots;
   int shading;  ///< percent
   std::string label;
+  /// The right margin the label's text was printed against, in dots from
+  /// the logical page's left edge: the printer drops what would cross it.
+  double label_right_limit_dots;
 };
 std::vector<IndexTab> index_tabs(const Sheet& sheet);
 

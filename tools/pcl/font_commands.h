@@ -1,0 +1,15 @@
+// Font selection: the characteristics and symbol sets of the primary and
+// secondary fonts, and SO/SI between them.
+#pragma once
+
+#include "pcl/escape_sequence.h"
+#include "pcl/printer_state.h"
+
+namespace kesto::pcl {
+
+/// ESC ( ... for the primary font, ESC ) ... for the secondary one.
+[[nodiscard]] Fault apply_font_command(PrinterState& state, const EscapeSequence& sequence);
+/// SO selects the secondary font, SI the primary one.
+void shift_font(PrinterState& state, FontSlot slot);
+
+}  // namespace kesto::pcl

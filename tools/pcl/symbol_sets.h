@@ -1,0 +1,29 @@
+// What the printer draws for a byte in each symbol set the model knows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "pcl/page_model.h"
+
+namespace kesto::pcl {
+
+/// What a byte that is not a control code does in a symbol set.
+enum class ByteEffect {
+  nothing,     ///< no mark and no move: a control byte without a meaning
+  blank_cell,  ///< the cursor moves a cell, nothing is drawn: the space, a code the set leaves undefined
+  character,   ///< a character is drawn in a cell
+};
+
+struct Printed {
+  ByteEffect effect = ByteEffect::nothing;
+  char32_t character = 0;  ///< for ByteEffect::character
+};
+
+Printed printed_form(SymbolSet set, unsigned char byte);
+
+/// The set that ESC ( value letter names (10U is value 10, letter 'U'), or
+/// nothing when the model does not know it.
+std::optional<SymbolSet> symbol_set_named(int64_t value, char letter);
+
+}  // namespace kesto::pcl
