@@ -7,19 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/areas.h"
 #include "pcl/page_model.h"
 
 namespace kesto::pcl {
 
-// These repeat kesto's column constants until the layout's own can be used here.
-/// The columns of the 17-pitch font that each half spans.
+/// The columns of the 17-pitch font that an area spans: kesto's own areas.
 struct HalfColumns {
   int first;
   int last;
 };
-inline constexpr HalfColumns half_columns[2] = {{5, 85}, {92, 172}};
-inline constexpr HalfColumns full_width = {5, 172};
-inline constexpr int divider_column = 88;
+inline constexpr HalfColumns columns_of(Area area) { return {area.left, area.right}; }
+inline constexpr HalfColumns half_columns[2] = {columns_of(areas::left_half), columns_of(areas::right_half)};
+inline constexpr HalfColumns full_width = columns_of(areas::full_width);
+inline constexpr int divider_column = areas::divider.left;
 
 /// The characters on one whole row within the columns, blanks where
 /// nothing stands and trailing blanks left off.
