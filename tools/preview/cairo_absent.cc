@@ -14,4 +14,6 @@ Drawn pdf_document(const pcl::PageModel&, const PdfInfo&) { return {"", missing}
 
 Drawn png_picture(const pcl::Sheet&, int) { return {"", missing}; }
 
+void release_drawing_caches() {}
+
 }  // namespace kesto::preview

@@ -3,6 +3,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <string>
@@ -95,6 +96,11 @@ Drawn png_picture(const pcl::Sheet& sheet, int dpi) {
   if (status == CAIRO_STATUS_SUCCESS) status = finished;
   if (status != CAIRO_STATUS_SUCCESS) return {"", failure("PNG picture", status)};
   return drawn;
+}
+
+void release_drawing_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace kesto::preview

@@ -33,4 +33,8 @@ Drawn pdf_document(const pcl::PageModel& model, const PdfInfo& info);
 /// resolution given in pixels per inch.
 Drawn png_picture(const pcl::Sheet& sheet, int dpi);
 
+/// Hands back the fonts and caches that cairo and fontconfig keep for the
+/// whole run, so that a leak checker sees a clean end. Called once, last.
+void release_drawing_caches();
+
 }  // namespace kesto::preview

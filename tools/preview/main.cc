@@ -181,5 +181,7 @@ int main(int argc, char** argv) {
   if (needs_cairo && !preview::cairo_formats_available()) {
     return failed("this kesto-preview was built without cairo: PDF and PNG output are off");
   }
-  return finish_standard_output(draw_job(request));
+  int status = draw_job(request);
+  preview::release_drawing_caches();
+  return finish_standard_output(status);
 }
