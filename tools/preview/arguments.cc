@@ -13,7 +13,9 @@ namespace kesto::preview {
 const char* const usage =
     "usage: kesto-preview [--a4] [--svg | --png] [--dpi N] JOB [DIRECTORY]\n"
     "       kesto-preview [--a4] [--pdf | --png | --svg | --html] [--dpi N] JOB -o OUTPUT\n"
-    "       kesto-preview --help\n"
+    "       kesto-preview --help\n";
+
+const char* const help =
     "\n"
     "Draws the sheets of the PCL job JOB (- for standard input) as the printer\n"
     "would print them.\n"
@@ -23,14 +25,15 @@ const char* const usage =
     "JOB-002.svg, ... (.png with --png), and removes that job's pictures of\n"
     "sheets it no longer has.\n"
     "With -o, writes OUTPUT in the format its name ends in:\n"
-    "  .pdf   one page per sheet, for printing; blank pages keep a duplex job's leaves\n"
-    "  .html  one page that shows every sheet\n"
-    "  .png   a picture of the sheet; of several sheets OUTPUT-001.png, ...\n"
-    "  .svg   the same as SVG\n"
-    "-o - writes to standard output, in the format --pdf, --png, --svg or --html names.\n"
+    "  NAME.pdf    one page per sheet, to print; blank pages keep a duplex job's leaves\n"
+    "  NAME.html   one page that shows every sheet\n"
+    "  NAME.png    a picture of the job's one sheet, or NAME-001.png, ... of several\n"
+    "  NAME.svg    the same in SVG\n"
+    "-o - writes to standard output.\n"
     "\n"
-    "  --a4      A4 paper unless the job selects its own (default: letter)\n"
-    "  --dpi N   pixels per inch of PNG pictures (default 150, from 10 to 600)\n";
+    "  --pdf, --png, --svg, --html   the format, where OUTPUT's name does not say it\n"
+    "  --dpi N   pixels per inch of PNG pictures (default 150, from 10 to 600)\n"
+    "  --a4      A4 paper unless the job selects its own (default: letter)\n";
 
 namespace {
 

@@ -31,6 +31,8 @@ struct ParsedArguments {
 };
 ParsedArguments parse_arguments(int argc, const char* const* argv);
 
+/// The synopsis, for a mistake; help follows it for --help.
 extern const char* const usage;
+extern const char* const help;
 
 }  // namespace kesto::preview

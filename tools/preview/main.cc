@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   }
   if (request.help) {
     std::fputs(preview::usage, stdout);
+    std::fputs(preview::help, stdout);
     return finish_standard_output(0);
   }
   bool needs_cairo = request.format == Format::pdf || request.format == Format::png;
