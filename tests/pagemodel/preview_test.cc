@@ -139,8 +139,8 @@ TEST_F(Preview, WritesOneHtmlPageWithEverySheet) {
 
 TEST_F(Preview, MarksAndReportsALostCharacter) {
   // Two characters more than the left half holds.
-  std::string path = dir.write("job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" +
-                                              std::string(81, '.') + "Z\f\033E");
+  std::string path = dir.write(
+      "job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" + std::string(81, '.') + "Z\f\033E");
   ToolRun run = preview(path + " " + dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "kesto-preview: sheet 1: 'Z' lost at the right margin (row 0, column 86)\n");
@@ -327,8 +327,7 @@ TEST_F(Preview, PdfIsTheSameFileTwiceWithAFixedDate) {
   EXPECT_EQ(first.rfind("%PDF-", 0), 0u);
   EXPECT_TRUE(same_bytes(first, contents(dir.path() + "/second.pdf")));
   if (have_tool("pdfinfo")) {
-    EXPECT_NE(text_of("pdfinfo -isodates " + dir.path() + "/first.pdf").find("2024-03-07T09:05:00"),
-              std::string::npos);
+    EXPECT_NE(text_of("pdfinfo -isodates " + dir.path() + "/first.pdf").find("2024-03-07T09:05:00"), std::string::npos);
   }
 }
 
@@ -380,10 +379,18 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
        1650,
        1275 + 35,
        35},
-      {"one sheet under its own name", one_sheet + " --dpi 100 -o " + dir.path() + "/one.png",
-       {dir.path() + "/one.png"}, 1100, 850 + 23, 23},
-      {"several sheets numbered after the name", two_sheets + " --dpi=60 -o " + dir.path() + "/many.png",
-       {dir.path() + "/many-001.png", dir.path() + "/many-002.png"}, 660, 510 + 14, 14},
+      {"one sheet under its own name",
+       one_sheet + " --dpi 100 -o " + dir.path() + "/one.png",
+       {dir.path() + "/one.png"},
+       1100,
+       850 + 23,
+       23},
+      {"several sheets numbered after the name",
+       two_sheets + " --dpi=60 -o " + dir.path() + "/many.png",
+       {dir.path() + "/many-001.png", dir.path() + "/many-002.png"},
+       660,
+       510 + 14,
+       14},
       {"A4 paper", a4 + " -o " + dir.path() + "/a4.png", {dir.path() + "/a4.png"}, 1754, 1240 + 35, 35},
   };
   for (const auto& c : cases) {
@@ -444,8 +451,8 @@ TEST_F(Preview, ARerunRemovesThePicturesOfSheetsTheJobNoLongerHas) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(pictures)) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"job-0004.svg", "job-001.svg", "job-004.txt", "job-x.svg",
-                                            "other-004.svg"}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"job-0004.svg", "job-001.svg", "job-004.txt", "job-x.svg", "other-004.svg"}));
 }
 
 // --- Mistakes and failures ----------------------------------------------
