@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pcl/page_model.h"
 #include "preview/arguments.h"
@@ -98,11 +99,20 @@ int write_named(const std::string& path, const preview::Drawn& drawn) {
   return 0;
 }
 
+// One picture per sheet, under the names in the order of the sheets.
+int write_pictures(const Request& request, const pcl::PageModel& model, const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (int status = write_named(names[i], picture(model.sheets[i], request)); status != 0) return status;
+  }
+  return 0;
+}
+
 // A PDF or HTML document of all the sheets.
 int write_document(const Request& request, const pcl::PageModel& model) {
   std::string title = job_title(request);
-  if (request.format == Format::pdf)
+  if (request.format == Format::pdf) {
     return write_named(*request.output, preview::pdf_document(model, {title, creation_time()}));
+  }
   return write_named(*request.output, {preview::html_page(model, title + " \u2014 kesto preview"), ""});
 }
 
@@ -115,11 +125,7 @@ int write_output_pictures(const Request& request, const pcl::PageModel& model) {
                   " sheets: write them into a directory, or as one PDF or HTML page");
   }
   std::string prefix = output.substr(0, output.size() - std::filesystem::path(output).extension().string().size());
-  std::vector<std::string> names = preview::numbered_names(model, prefix, extension(request.format));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (int status = write_named(names[i], picture(model.sheets[i], request)); status != 0) return status;
-  }
-  return 0;
+  return write_pictures(request, model, preview::numbered_names(model, prefix, extension(request.format)));
 }
 
 int write_picture_directory(const Request& request, const pcl::PageModel& model) {
@@ -129,9 +135,7 @@ int write_picture_directory(const Request& request, const pcl::PageModel& model)
   std::string stem = job_stem(request);
   std::vector<std::string> names =
       preview::numbered_names(model, request.directory + "/" + stem, extension(request.format));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (int status = write_named(names[i], picture(model.sheets[i], request)); status != 0) return status;
-  }
+  if (int status = write_pictures(request, model, names); status != 0) return status;
   if (auto failure = preview::remove_stale_pictures(model, request.directory, stem)) return failed(*failure);
   return 0;
 }
