@@ -1,14 +1,26 @@
-// kesto-preview as a user runs it: pictures for a good job, a clear
-// message and a failing status for a bad one.
+// kesto-preview as a user runs it: pictures and PDFs of good jobs, checked
+// against the page model with poppler's tools, and a clear message and a
+// failing status for a bad command or job.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#if KESTO_PREVIEW_WITH_CAIRO
+#include <cairo.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "pcl/page_model.h"
 #include "test_support.h"
 
 namespace kesto::testing {
@@ -33,27 +45,70 @@ std::size_t count(const std::string& text, const std::string& piece) {
   return n;
 }
 
+bool have_tool(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string numbered_lines(int lines, const std::string& text) {
+  std::string all;
+  for (int i = 1; i <= lines; ++i) all += text + " " + std::to_string(i) + ": a[i] = \"b\" & c < d;\n";
+  return all;
+}
+
+// Forth screens: 16 lines of 64 characters each, no line ends.
+std::string screens(int count) {
+  std::string all;
+  for (int screen = 0; screen < count; ++screen) {
+    for (int line = 0; line < 16; ++line) {
+      std::string text = ": word" + std::to_string(screen) + "-" + std::to_string(line) + " dup + ;";
+      all += text + std::string(64 - text.size(), ' ');
+    }
+  }
+  return all;
+}
+
+// The job with A4 paper selected right after its reset.
+std::string on_a4(std::string pcl) { return pcl.insert(2, "\033&l26A"); }
+
+constexpr double points_per_dot = 72.0 / 300;
+
 class Preview : public ::testing::Test {
  protected:
-  ToolRun preview(const std::string& arguments) {
-    std::string command = std::string(KESTO_PREVIEW_BINARY) + " " + arguments + " >" + dir.path() + "/out 2>" +
-                          dir.path() + "/err";
+  /// Runs kesto-preview with the words, standard input from the file
+  /// named (or none), standard output to the file named (or captured).
+  ToolRun preview(const std::string& arguments, const std::string& input = "", const std::string& output = "") {
+    std::string out = output.empty() ? dir.path() + "/out" : output;
+    std::string command = std::string(KESTO_PREVIEW_BINARY) + " " + arguments + " <" +
+                          (input.empty() ? "/dev/null" : input) + " >" + out + " 2>" + dir.path() + "/err";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(dir.path() + "/out"),
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.empty() ? contents(out) : "",
             contents(dir.path() + "/err")};
+  }
+  /// kesto's job for the files, one per text.
+  std::string job_bytes(const std::vector<std::string>& texts, std::vector<std::string> options) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      options.push_back(dir.write("file" + std::to_string(i + 1) + ".txt", texts[i]));
+    }
+    RunResult run = run_kesto(options);
+    EXPECT_EQ(run.status, 0);
+    return run.pcl;
   }
   /// A kesto job for the text, written to job.pcl.
   std::string job(const std::string& text, std::vector<std::string> options) {
-    options.push_back(dir.write("notes.txt", text));
-    RunResult run = run_kesto(options);
-    EXPECT_EQ(run.status, 0);
-    return dir.write("job.pcl", run.pcl);
+    return dir.write("job.pcl", job_bytes({text}, std::move(options)));
+  }
+  std::string text_of(const std::string& command) {
+    std::system((command + " >" + dir.path() + "/tool.out 2>/dev/null").c_str());
+    return contents(dir.path() + "/tool.out");
   }
 
   ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", "1709802300"};
   ScopedEnv no_environment_options{"KESTO", nullptr};
   TempDir dir;
 };
+
+#define SKIP_WITHOUT_CAIRO() \
+  if (!KESTO_PREVIEW_WITH_CAIRO) GTEST_SKIP() << "kesto-preview was built without cairo"
 
 TEST_F(Preview, WritesOneSvgPerSheetLabelledWithItsSide) {
   std::string lines;
@@ -69,7 +124,7 @@ TEST_F(Preview, WritesOneSvgPerSheetLabelledWithItsSide) {
   EXPECT_NE(back.find("Sheet 2 &#8212; back of leaf 1"), std::string::npos);
   EXPECT_NE(front.find(">line 1</text>"), std::string::npos);
   EXPECT_NE(back.find(">line 200</text>"), std::string::npos);
-  EXPECT_NE(front.find(">notes.txt</text>"), std::string::npos);
+  EXPECT_NE(front.find(">file1.txt</text>"), std::string::npos);
   EXPECT_EQ(count(front, "class=\"lost\""), 0u);
 }
 
@@ -84,8 +139,8 @@ TEST_F(Preview, WritesOneHtmlPageWithEverySheet) {
 
 TEST_F(Preview, MarksAndReportsALostCharacter) {
   // Two characters more than the left half holds.
-  std::string path = dir.write("job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" +
-                                              std::string(81, '.') + "Z\f\033E");
+  std::string path = dir.write(
+      "job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" + std::string(81, '.') + "Z\f\033E");
   ToolRun run = preview(path + " " + dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "kesto-preview: sheet 1: 'Z' lost at the right margin (row 0, column 86)\n");
@@ -94,28 +149,393 @@ TEST_F(Preview, MarksAndReportsALostCharacter) {
   EXPECT_NE(picture.find("1 character lost at a margin"), std::string::npos);
 }
 
-TEST_F(Preview, BadInputGivesAMessageAndAFailingStatus) {
-  std::string malformed = dir.write("bad.pcl", std::string("\033E\033&k2G"));
+// --- PDF: pages, paper and text, against the page model ----------------
+
+// A word of the page: where the model puts its first cell's left edge and
+// its baseline, in points from the paper's top-left corner.
+struct Word {
+  std::string text;
+  double x;  ///< NAN where the model does not know (inside a proportional run)
+  double y;
+};
+
+std::vector<Word> model_words(const pcl::Sheet& sheet) {
+  std::map<std::pair<double, double>, std::vector<const pcl::Glyph*>> lines;
+  for (const pcl::Glyph& glyph : sheet.glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
+  std::vector<Word> words;
+  for (auto& [key, line] : lines) {
+    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->x_dots < b->x_dots; });
+    double next_x = -1;
+    for (const pcl::Glyph* glyph : line) {
+      if (std::abs(glyph->x_dots - next_x) > 0.01) {
+        words.push_back({"", (sheet.left_offset_dots + glyph->x_dots) * points_per_dot, key.first * points_per_dot});
+      }
+      words.back().text += static_cast<char>(glyph->byte);
+      next_x = glyph->x_dots + glyph->width_dots;
+    }
+  }
+  for (const pcl::TextRun& run : sheet.runs) {
+    std::istringstream pieces(run.text);
+    double x = (sheet.left_offset_dots + run.x_dots) * points_per_dot;
+    for (std::string piece; pieces >> piece; x = NAN) words.push_back({piece, x, run.y_dots * points_per_dot});
+  }
+  return words;
+}
+
+struct BoxedWord {
+  std::string text;
+  double x_min, y_min, y_max;
+};
+
+std::string unescaped(std::string text) {
+  static const std::pair<const char*, const char*> references[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (auto [reference, character] : references) {
+    for (std::size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1)) {
+      text.replace(at, std::strlen(reference), character);
+    }
+  }
+  return text;
+}
+
+double attribute(const std::string& tag, const std::string& name) {
+  std::size_t at = tag.find(" " + name + "=\"");
+  return at == std::string::npos ? NAN : std::atof(tag.c_str() + at + name.size() + 3);
+}
+
+// pdftotext -bbox: the words of every page with their boxes.
+std::vector<std::vector<BoxedWord>> pdf_words(const std::string& bbox) {
+  std::vector<std::vector<BoxedWord>> pages;
+  std::istringstream lines(bbox);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    std::size_t open = line.find("<word ");
+    if (open == std::string::npos || pages.empty()) continue;
+    std::size_t text_at = line.find('>', open) + 1;
+    std::string tag = line.substr(open, text_at - open);
+    std::string text = unescaped(line.substr(text_at, line.find("</word>") - text_at));
+    pages.back().push_back({text, attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "yMax")});
+  }
+  return pages;
+}
+
+// Every word of the model stands on the page once, in its place, and the
+// page holds nothing else. At most a few differences are shown.
+::testing::AssertionResult same_words(const std::vector<Word>& expected, std::vector<BoxedWord> found) {
+  std::vector<std::string> faults;
+  for (const Word& word : expected) {
+    auto match = std::find_if(found.begin(), found.end(), [&](const BoxedWord& box) {
+      return box.text == word.text && (std::isnan(word.x) || std::abs(box.x_min - word.x) < 0.3) &&
+             word.y > box.y_min && word.y < box.y_max + 0.3;
+    });
+    if (match != found.end()) {
+      found.erase(match);
+    } else {
+      faults.push_back("missing '" + word.text + "' at " + std::to_string(word.x) + ", " + std::to_string(word.y));
+    }
+  }
+  for (const BoxedWord& box : found) {
+    faults.push_back("extra '" + box.text + "' at " + std::to_string(box.x_min) + ", " + std::to_string(box.y_min));
+  }
+  if (faults.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << faults.size() << " differences:";
+  for (std::size_t i = 0; i < faults.size() && i < 5; ++i) failure << "\n  " << faults[i];
+  return failure;
+}
+
+struct PageSize {
+  std::string size;  ///< as pdfinfo gives it: "792 x 612 pts (letter)"
+  std::string rotation;
+};
+
+std::vector<PageSize> pdf_page_sizes(const std::string& info) {
+  std::vector<PageSize> pages;
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t value = line.find(':') + 1;
+    while (value < line.size() && line[value] == ' ') ++value;
+    if (line.rfind("Page ", 0) != 0) continue;
+    if (line.find(" size:") != std::string::npos) pages.push_back({line.substr(value), ""});
+    if (line.find(" rot:") != std::string::npos && !pages.empty()) pages.back().rotation = line.substr(value);
+  }
+  return pages;
+}
+
+TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdfinfo") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) missing";
+  const std::string letter = "792 x 612 pts (letter)", a4 = "841.89 x 595.276 pts (A4)";
+  struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> texts;
+    bool a4;
+    std::vector<int> pages;  ///< sheet numbers in page order, 0 for a blank page
+  } cases[] = {
+      {"simplex, two sheets", {}, {numbered_lines(200, "line")}, false, {1, 2}},
+      {"duplex: front and back in order", {"-d"}, {numbered_lines(200, "line")}, false, {1, 2}},
+      {"duplex: a leaf with no back gets a blank page",
+       {"-d"},
+       {numbered_lines(70, "first"), numbered_lines(200, "second")},
+       false,
+       {1, 0, 2, 3}},
+      {"no divider, one stamp a sheet", {"-v"}, {numbered_lines(120, "wide")}, false, {1}},
+      {"index tab: shading and its label", {"-m1", "-nTab label"}, {numbered_lines(50, "tab")}, false, {1}},
+      {"Forth screens", {"-s"}, {screens(8)}, false, {1, 2}},
+      {"A4 selected by the job", {}, {numbered_lines(200, "a4")}, true, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pcl = job_bytes(c.texts, c.options);
+    if (c.a4) pcl = on_a4(pcl);
+    std::string path = dir.write("job.pcl", pcl);
+    ToolRun run = preview(path + " -o " + dir.path() + "/job.pdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.path() + "/job.pdf\n");
+    pcl::Interpretation model = pcl::interpret_pcl(pcl);
+    ASSERT_FALSE(model.error);
+
+    std::string pdf = dir.path() + "/job.pdf";
+    std::string info = text_of("pdfinfo -f 1 -l 99 " + pdf);
+    EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages.size()) + "\n"), std::string::npos) << info;
+    std::vector<PageSize> sizes = pdf_page_sizes(info);
+    std::vector<std::vector<BoxedWord>> pages = pdf_words(text_of("pdftotext -bbox " + pdf + " -"));
+    ASSERT_EQ(sizes.size(), c.pages.size());
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page + 1));
+      EXPECT_EQ(sizes[page].size, c.a4 ? a4 : letter);
+      EXPECT_EQ(sizes[page].rotation, "0");
+      int sheet = c.pages[page];
+      if (sheet == 0) {
+        EXPECT_TRUE(pages[page].empty());
+      } else {
+        ASSERT_LE(static_cast<std::size_t>(sheet), model.model.sheets.size());
+        EXPECT_TRUE(same_words(model_words(model.model.sheets[sheet - 1]), pages[page]));
+      }
+    }
+  }
+}
+
+TEST_F(Preview, PdfIsTheSameFileTwiceWithAFixedDate) {
+  SKIP_WITHOUT_CAIRO();
+  std::string path = job(numbered_lines(200, "line"), {"-d", "-m1"});
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/first.pdf").status, 0);
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/second.pdf").status, 0);
+  std::string first = contents(dir.path() + "/first.pdf");
+  EXPECT_EQ(first.rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(same_bytes(first, contents(dir.path() + "/second.pdf")));
+  if (have_tool("pdfinfo")) {
+    EXPECT_NE(text_of("pdfinfo -isodates " + dir.path() + "/first.pdf").find("2024-03-07T09:05:00"), std::string::npos);
+  }
+}
+
+// --- PNG ---------------------------------------------------------------
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int dark = 0;  ///< pixels on the paper, inside its edge, darker than mid-grey
+};
+
+Picture png_picture(const std::string& path, int caption_pixels) {
+  Picture picture;
+#if KESTO_PREVIEW_WITH_CAIRO
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    picture.width = cairo_image_surface_get_width(image);
+    picture.height = cairo_image_surface_get_height(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = caption_pixels + 4; y < picture.height - 4; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      for (int x = 4; x < picture.width - 4; ++x) picture.dark += (row[x] & 0xff) < 128;
+    }
+  }
+  cairo_surface_destroy(image);
+#else
+  (void)path;
+  (void)caption_pixels;
+#endif
+  return picture;
+}
+
+TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
+  SKIP_WITHOUT_CAIRO();
+  std::string two_sheets = job(numbered_lines(200, "line"), {"-d"});
+  std::string one_sheet = dir.write("one.pcl", job_bytes({numbered_lines(20, "one")}, {}));
+  std::string a4 = dir.write("a4.pcl", on_a4(job_bytes({numbered_lines(20, "a4")}, {})));
   struct {
     const char* what;
     std::string arguments;
-    int status;
-    std::string message;
+    std::vector<std::string> pictures;
+    int width, height, caption;  ///< pixels
   } cases[] = {
-      {"a job that cannot be read", dir.path() + "/missing.pcl", 1,
-       "kesto-preview: cannot read " + dir.path() + "/missing.pcl: No such file or directory\n"},
-      {"a sequence the printer model does not know", malformed + " " + dir.path(), 1,
-       "kesto-preview: " + malformed + ": byte 2: unsupported PCL command ESC &k2G\n"},
-      {"a directory that cannot be made", job("x", {}) + " " + dir.path() + "/job.pcl/pictures", 1,
-       "kesto-preview: cannot create directory " + dir.path() + "/job.pcl/pictures: Not a directory\n"},
+      {"a directory of pictures at 150 dpi",
+       "--png " + two_sheets + " " + dir.path() + "/pictures",
+       {dir.path() + "/pictures/job-001.png", dir.path() + "/pictures/job-002.png"},
+       1650,
+       1275 + 35,
+       35},
+      {"one sheet under its own name",
+       one_sheet + " --dpi 100 -o " + dir.path() + "/one.png",
+       {dir.path() + "/one.png"},
+       1100,
+       850 + 23,
+       23},
+      {"several sheets numbered after the name",
+       two_sheets + " --dpi=60 -o " + dir.path() + "/many.png",
+       {dir.path() + "/many-001.png", dir.path() + "/many-002.png"},
+       660,
+       510 + 14,
+       14},
+      {"A4 paper", a4 + " -o " + dir.path() + "/a4.png", {dir.path() + "/a4.png"}, 1754, 1240 + 35, 35},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ToolRun run = preview(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.what;
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string listed;
+    for (const std::string& path : c.pictures) {
+      listed += path + "\n";
+      Picture picture = png_picture(path, c.caption);
+      EXPECT_EQ(picture.width, c.width) << path;
+      EXPECT_EQ(picture.height, c.height) << path;
+      EXPECT_GT(picture.dark, c.width * 2) << path << " shows no text";
+    }
+    EXPECT_EQ(run.out, listed);
+  }
+}
+
+// --- Standard input and output; the picture directory -------------------
+
+TEST_F(Preview, ReadsStandardInputAndWritesStandardOutput) {
+  std::string one_sheet = job(numbered_lines(20, "line"), {});
+  struct {
+    const char* what;
+    std::string arguments;
+    bool from_input;
+    bool needs_cairo;
+    std::string begins;  ///< standard output
+  } cases[] = {
+      {"a job from standard input, pictures named for it", "- " + dir.path() + "/in", true, false,
+       dir.path() + "/in/stdin-001.svg\n"},
+      {"the one picture as SVG", one_sheet + " -o - --svg", false, false, "<svg "},
+      {"the HTML page", "--html -o- -", true, false, "<!DOCTYPE html>"},
+      {"the PDF, from standard input to standard output", "- --pdf -o -", true, true, "%PDF-"},
+      {"the one picture as PNG", one_sheet + " --png -o -", false, true, "\x89PNG\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_cairo && !KESTO_PREVIEW_WITH_CAIRO) continue;
+    ToolRun run = preview(c.arguments, c.from_input ? one_sheet : "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, c.begins.size()), c.begins);
+  }
+  EXPECT_NE(contents(dir.path() + "/in/stdin-001.svg").find(">line 1: a[i] = \"b\" &amp; c &lt; d;</text>"),
+            std::string::npos);
+}
+
+TEST_F(Preview, ARerunRemovesThePicturesOfSheetsTheJobNoLongerHas) {
+  std::string pictures = dir.path() + "/pictures";
+  ASSERT_EQ(preview(job(numbered_lines(600, "long"), {}) + " " + pictures).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(pictures + "/job-005.svg"));
+  for (const char* other : {"job-009.png", "job-004.txt", "job-0004.svg", "other-004.svg", "job-x.svg"}) {
+    dir.write("pictures/" + std::string(other), "kept");
+  }
+  ToolRun run = preview(job(numbered_lines(100, "short"), {}) + " " + pictures);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"job-0004.svg", "job-001.svg", "job-004.txt", "job-x.svg", "other-004.svg"}));
+}
+
+// --- Mistakes and failures ----------------------------------------------
+
+TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {
+  std::string path = job("x", {});
+  struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"", "no JOB given"},
+      {"--bogus JOB", "unknown option --bogus"},
+      {"JOB DIR extra", "too many arguments"},
+      {"JOB -o -", "-o - needs --pdf, --png, --svg or --html to say the format"},
+      {"JOB -o listing.txt", "cannot tell the format of listing.txt"},
+      {"JOB --pdf -o listing.png", "listing.png is not named for --pdf"},
+      {"JOB --pdf --png -o -", "--pdf and --png ask for two formats"},
+      {"JOB --html", "--html writes one file: name it with -o"},
+      {"JOB DIR -o listing.pdf", "a DIRECTORY and -o do not go together"},
+      {"JOB -o a.pdf -o b.pdf", "-o is given twice"},
+      {"JOB -o", "-o needs a file name"},
+      {"JOB --png --dpi 5", "--dpi takes a whole number from 10 to 600, not '5'"},
+      {"JOB --png --dpi", "--dpi needs a number"},
+      {"JOB --dpi 100", "--dpi is for PNG pictures"},
+  };
+  for (const auto& c : cases) {
+    std::string arguments = c.arguments;
+    if (arguments.rfind("JOB", 0) == 0) arguments.replace(0, 3, path);
+    ToolRun run = preview(arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err.rfind("kesto-preview: " + std::string(c.message), 0), 0u) << c.arguments << "\n" << run.err;
+    EXPECT_NE(run.err.find("\nusage: kesto-preview"), std::string::npos) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+  ToolRun help = preview("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: kesto-preview", 0), 0u);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
+  std::string malformed = dir.write("bad.pcl", std::string("\033E\033&k2G"));
+  std::string path = job(numbered_lines(200, "line"), {});
+  std::string one_sheet = dir.write("one.pcl", job_bytes({"x"}, {}));
+  struct {
+    const char* what;
+    std::string arguments;
+    std::string output;  ///< standard output, when not captured
+    std::string message;
+  } cases[] = {
+      {"a job that cannot be read", dir.path() + "/missing.pcl", "",
+       "kesto-preview: cannot read " + dir.path() + "/missing.pcl: No such file or directory\n"},
+      {"a sequence the printer model does not know", malformed + " " + dir.path(), "",
+       "kesto-preview: " + malformed + ": byte 2: unsupported PCL command ESC &k2G\n"},
+      {"a job that prints nothing", "- " + dir.path(), "", "kesto-preview: standard input: the job prints no sheet\n"},
+      {"a directory that cannot be made", path + " " + path + "/pictures", "",
+       "kesto-preview: cannot create directory " + path + "/pictures: Not a directory\n"},
+      {"several pictures for standard output", path + " --svg -o -", "",
+       "kesto-preview: standard output takes one picture, and the job has 2 sheets: write them into a directory, "
+       "or as one PDF or HTML page\n"},
+      {"a full device", one_sheet + " --html -o /dev/full", "",
+       "kesto-preview: cannot write /dev/full: No space left on device\n"},
+      {"a full standard output", one_sheet + " --svg -o -", "/dev/full",
+       "kesto-preview: cannot write standard output: No space left on device\n"},
+      {"the names of the pictures to a full standard output", one_sheet + " " + dir.path(), "/dev/full",
+       "kesto-preview: cannot write standard output: No space left on device\n"},
+      {"the usage to a full standard output", "--help", "/dev/full",
+       "kesto-preview: cannot write standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = preview(c.arguments, "", c.output);
+    EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.err, c.message) << c.what;
   }
-  EXPECT_EQ(preview("").status, 2);
-  EXPECT_NE(preview("").err.find("usage: kesto-preview"), std::string::npos);
+  if (KESTO_PREVIEW_WITH_CAIRO) {
+    ToolRun run = preview(one_sheet + " -o /dev/full --pdf");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kesto-preview: cannot write /dev/full: No space left on device\n");
+  } else {
+    ToolRun run = preview(one_sheet + " -o job.pdf");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kesto-preview: this kesto-preview was built without cairo: PDF and PNG output are off\n");
+  }
 }
 
 }  // namespace

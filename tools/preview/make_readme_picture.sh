@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws docs/preview.png, the picture in the README: one of kesto's own
 # source files printed two-up with an index tab, sheet 1 as kesto-preview
-# shows it. Needs rsvg-convert (Debian package librsvg2-bin).
+# shows it, at 150 pixels per inch. Needs a kesto-preview built with cairo.
 #
 #   tools/preview/make_readme_picture.sh [BUILD_DIR]     default: build
 set -eu
@@ -17,6 +17,6 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # sources always give the same picture.
 cd "$root"
 env -u KESTO SOURCE_DATE_EPOCH=1709802300 "$build/kesto" -m1 -o"$work/listing.pcl" "$listed" >/dev/null
-"$build/kesto-preview" "$work/listing.pcl" "$work" >/dev/null
-rsvg-convert --width 1650 --background-color white "$work/listing-001.svg" -o "$root/docs/preview.png"
+"$build/kesto-preview" --png --dpi 150 "$work/listing.pcl" "$work" >/dev/null
+cp "$work/listing-001.png" "$root/docs/preview.png"
 echo "wrote docs/preview.png from $listed"

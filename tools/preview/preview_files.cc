@@ -1,15 +1,63 @@
-// Writing the pictures; see preview_files.h.
+// Writing the preview; see preview_files.h.
 #include "preview/preview_files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "preview/svg_sheet.h"
 
 namespace kesto::preview {
 
-std::optional<std::string> write_file(const std::string& path, const std::string& bytes) {
+namespace {
+
+std::optional<std::string> write_standard_output(const std::string& bytes) {
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  if (!written) return std::string("cannot write standard output: ") + std::strerror(errno);
+  return std::nullopt;
+}
+
+std::string numbered(int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  return digits;
+}
+
+// The sheet number in a name "stem-NNN.svg" or "stem-NNN.png" as
+// numbered_names writes it, or 0.
+int picture_number(std::string_view name, std::string_view stem) {
+  if (name.size() < stem.size() + 8 || name.substr(0, stem.size()) != stem || name[stem.size()] != '-') return 0;
+  std::string_view extension = name.substr(name.size() - 4);
+  if (extension != ".svg" && extension != ".png") return 0;
+  std::string_view digits = name.substr(stem.size() + 1, name.size() - stem.size() - 5);
+  if (digits.size() > 9) return 0;
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return numbered(number) == digits ? number : 0;
+}
+
+std::string escaped(const std::string& text) {
+  std::string markup;
+  for (char c : text) {
+    switch (c) {
+      case '&': markup += "&amp;"; break;
+      case '<': markup += "&lt;"; break;
+      case '>': markup += "&gt;"; break;
+      default: markup += c;
+    }
+  }
+  return markup;
+}
+
+}  // namespace
+
+std::optional<std::string> write_output(const std::string& path, const std::string& bytes) {
+  if (path == "-") return write_standard_output(bytes);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return "cannot create " + path + ": " + std::strerror(errno);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -19,42 +67,40 @@ std::optional<std::string> write_file(const std::string& path, const std::string
   return std::nullopt;
 }
 
-std::vector<std::string> write_svg_files(const pcl::PageModel& model, const std::string& directory,
-                                         const std::string& stem, std::string& error) {
-  std::vector<std::string> paths;
-  for (const pcl::Sheet& sheet : model.sheets) {
-    char number[16];
-    std::snprintf(number, sizeof number, "-%03d.svg", sheet.number);
-    std::string path = directory + "/" + stem + number;
-    if (auto failure = write_file(path, svg_sheet(sheet))) {
-      error = *failure;
-      return paths;
+std::vector<std::string> numbered_names(const pcl::PageModel& model, const std::string& prefix,
+                                        const std::string& extension) {
+  std::vector<std::string> names;
+  for (const pcl::Sheet& sheet : model.sheets) names.push_back(prefix + "-" + numbered(sheet.number) + extension);
+  return names;
+}
+
+std::optional<std::string> remove_stale_pictures(const pcl::PageModel& model, const std::string& directory,
+                                                 const std::string& stem) {
+  int last = model.sheets.empty() ? 0 : model.sheets.back().number;
+  // The names are gathered first: a directory changed while it is read
+  // may show an entry twice or not at all.
+  std::vector<std::filesystem::path> stale;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(directory, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code not_a_file;
+    if (picture_number(entry->path().filename().string(), stem) > last && entry->is_regular_file(not_a_file)) {
+      stale.push_back(entry->path());
     }
-    paths.push_back(path);
   }
-  return paths;
-}
-
-namespace {
-
-std::string escaped(const std::string& text) {
-  std::string markup;
-  for (char c : text) {
-    if (c == '&') markup += "&amp;";
-    else if (c == '<') markup += "&lt;";
-    else if (c == '>') markup += "&gt;";
-    else markup += c;
+  if (error) return "cannot read directory " + directory + ": " + error.message();
+  for (const std::filesystem::path& path : stale) {
+    if (!std::filesystem::remove(path, error) && error) {
+      return "cannot remove " + directory + "/" + path.filename().string() + ": " + error.message();
+    }
   }
-  return markup;
+  return std::nullopt;
 }
-
-}  // namespace
 
 std::string html_page(const pcl::PageModel& model, const std::string& title) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
-      "</title>\n<style>body{background:#d8d8d8;margin:0;padding:1em}"
-      "svg{display:block;margin:0 auto 2em auto;box-shadow:0 2px 8px #888}</style>\n</head>\n<body>\n";
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
+                     "</title>\n<style>body{background:#d8d8d8;margin:0;padding:1em}"
+                     "svg{display:block;margin:0 auto 2em auto;box-shadow:0 2px 8px #888}</style>\n</head>\n<body>\n";
   for (const pcl::Sheet& sheet : model.sheets) page += svg_sheet(sheet);
   page += "</body>\n</html>\n";
   return page;

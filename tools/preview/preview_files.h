@@ -1,4 +1,5 @@
-// Where the pictures go: one SVG file per sheet, or one HTML page.
+// Where the preview goes: files, standard output, a directory of
+// pictures, and the HTML page that holds them all.
 #pragma once
 
 #include <optional>
@@ -9,15 +10,21 @@
 
 namespace kesto::preview {
 
-/// Writes directory/<stem>-001.svg and onwards, one per sheet, and returns
-/// their paths; on failure, the message in error.
-std::vector<std::string> write_svg_files(const pcl::PageModel& model, const std::string& directory,
-                                         const std::string& stem, std::string& error);
+/// Writes the bytes to the file, or to standard output for "-"; the
+/// message on failure.
+std::optional<std::string> write_output(const std::string& path, const std::string& bytes);
 
-/// One HTML page holding every sheet's picture, in order.
+/// prefix-001.extension and onwards, one name per sheet of the model.
+std::vector<std::string> numbered_names(const pcl::PageModel& model, const std::string& prefix,
+                                        const std::string& extension);
+
+/// Removes directory/stem-NNN.svg and .png, the names numbered_names
+/// gives, where NNN is past the model's last sheet: the pictures of an
+/// earlier run of a longer job. The message of the first failure.
+std::optional<std::string> remove_stale_pictures(const pcl::PageModel& model, const std::string& directory,
+                                                 const std::string& stem);
+
+/// One HTML page holding every sheet's SVG picture, in order.
 std::string html_page(const pcl::PageModel& model, const std::string& title);
-
-/// Writes the bytes to the file; the message on failure.
-std::optional<std::string> write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace kesto::preview

@@ -1,6 +1,8 @@
-// Drawing a sheet; see svg_sheet.h. The picture's unit is the printer's
-// dot, and its width and height are given in inches, so a viewer at 100 %
-// shows the sheet at the size it comes out of the printer.
+// Drawing a sheet as SVG; see svg_sheet.h. Written by hand rather than
+// through cairo, whose SVG surface turns text into outlines: here the text
+// stays text that a browser finds and copies. The picture's unit is the
+// printer's dot, and its width and height are given in inches, so a viewer
+// at 100 % shows the sheet at the size it comes out of the printer.
 #include "preview/svg_sheet.h"
 
 #include <algorithm>
@@ -8,7 +10,10 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "preview/sheet_look.h"
 
 namespace kesto::preview {
 namespace {
@@ -16,12 +21,9 @@ namespace {
 using pcl::Glyph;
 using pcl::Sheet;
 
-constexpr double dots_per_inch = 300;
-constexpr double caption_height = 70;
-// DejaVu Sans Mono advances 1233/2048 of its size: at this size, one cell
-// of the 17-pitch font (300/17 dots).
-constexpr double fixed_font_size = 300.0 / 17 * 2048 / 1233;
-constexpr double points_per_inch = 72;
+// The cell of the 17-pitch font that kesto prints in, the size the style
+// sheet sets for all fixed-pitch text.
+constexpr double usual_cell = dots_per_inch / 17;
 
 std::string number(double value) {
   char text[32];
@@ -29,40 +31,35 @@ std::string number(double value) {
   std::string shown = text;
   shown.erase(shown.find_last_not_of('0') + 1);
   if (shown.back() == '.') shown.pop_back();
+  if (shown == "-0") shown = "0";
   return shown;
 }
 
-// Printer bytes above 127 are shown as the Latin-1 characters of the same code.
-void append_escaped(std::string& svg, unsigned char byte) {
-  switch (byte) {
+void append_escaped(std::string& svg, char c) {
+  switch (c) {
     case '&': svg += "&amp;"; return;
     case '<': svg += "&lt;"; return;
     case '>': svg += "&gt;"; return;
-    default:
-      if (byte < 128) {
-        svg += static_cast<char>(byte);
-      } else {
-        char reference[16];
-        std::snprintf(reference, sizeof reference, "&#%u;", byte);
-        svg += reference;
-      }
+    default: svg += c;
   }
 }
 
+// UTF-8 text as markup; characters outside ASCII go as references, so the
+// file is plain ASCII whatever it shows.
 void append_escaped(std::string& svg, std::string_view text) {
-  for (char c : text) append_escaped(svg, static_cast<unsigned char>(c));
-}
-
-// Markup, ready to go into the caption's <text>.
-std::string caption(const Sheet& sheet) {
-  std::string text = "Sheet " + std::to_string(sheet.number);
-  if (sheet.duplex) {
-    text += sheet.side == pcl::Side::front ? " &#8212; front of leaf " : " &#8212; back of leaf ";
-    text += std::to_string(sheet.leaf);
+  for (std::size_t at = 0; at < text.size();) {
+    unsigned char lead = text[at];
+    if (lead < 0x80) {
+      append_escaped(svg, static_cast<char>(lead));
+      ++at;
+      continue;
+    }
+    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    char32_t c = lead & (lead >= 0xf0 ? 0x07 : lead >= 0xe0 ? 0x0f : 0x1f);
+    for (std::size_t i = 1; i < length && at + i < text.size(); ++i) c = c << 6 | (text[at + i] & 0x3f);
+    svg += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    at += length;
   }
-  if (sheet.end == pcl::PageEnd::overflow) text += " &#8212; ejected when the text ran off the page";
-  if (sheet.end == pcl::PageEnd::end_of_data) text += " &#8212; never ejected: the job ended";
-  return text;
 }
 
 // Text goes out in runs of neighbouring cells, a single blank cell
@@ -72,23 +69,25 @@ std::string caption(const Sheet& sheet) {
 struct GlyphRun {
   double x;
   double y;
+  double cell;
   std::string text;
 };
 
 std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
-  std::map<double, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[glyph.y_dots].push_back(&glyph);
+  std::map<std::pair<double, double>, std::vector<const Glyph*>> lines;
+  for (const Glyph& glyph : glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
   std::vector<GlyphRun> runs;
-  for (auto& [y, line] : lines) {
+  for (auto& [line_key, line] : lines) {
+    auto [y, cell] = line_key;
     std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
     double next_x = -1;
     for (const Glyph* glyph : line) {
       double gap = glyph->x_dots - next_x;
-      bool continues = next_x >= 0 && (std::abs(gap) < 0.01 || std::abs(gap - glyph->width_dots) < 0.01);
-      if (!continues) runs.push_back({glyph->x_dots, y, ""});
+      bool continues = next_x >= 0 && (std::abs(gap) < 0.01 || std::abs(gap - cell) < 0.01);
+      if (!continues) runs.push_back({glyph->x_dots, y, cell, ""});
       if (continues && gap > 0.01) runs.back().text += ' ';
-      runs.back().text += static_cast<char>(glyph->byte);
-      next_x = glyph->x_dots + glyph->width_dots;
+      append_utf8(runs.back().text, shown_character(*glyph));
+      next_x = glyph->x_dots + cell;
     }
   }
   return runs;
@@ -96,27 +95,27 @@ std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
 
 void draw_glyphs(std::string& svg, const std::vector<Glyph>& glyphs, double left, const char* colour) {
   for (const GlyphRun& run : glyph_runs(glyphs)) {
-    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.y) + "\" fill=\"" + colour + "\">";
+    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.y) + "\" fill=\"" + colour + "\"";
+    if (std::abs(run.cell - usual_cell) > 0.01) svg += " font-size=\"" + number(run.cell / fixed_face_advance) + "\"";
+    svg += ">";
     append_escaped(svg, run.text);
     svg += "</text>\n";
   }
 }
 
-void draw_lost(std::string& svg, const Sheet& sheet, double left) {
+void draw_lost(std::string& svg, const Sheet& sheet) {
   std::vector<Glyph> glyphs;
   for (const pcl::LostGlyph& lost : sheet.lost) {
-    Glyph glyph = lost.glyph;
-    glyph.x_dots = std::min(glyph.x_dots, sheet.paper_width_dots - left - 18);
-    glyphs.push_back(glyph);
-    svg += "<rect class=\"lost\" x=\"" + number(left + glyph.x_dots - 3) + "\" y=\"" + number(glyph.y_dots - 30) +
-           "\" width=\"24\" height=\"40\"/>\n";
+    LostMark mark = lost_mark(sheet, lost);
+    glyphs.push_back(mark.glyph);
+    svg += "<rect class=\"lost\" x=\"" + number(mark.box_x) + "\" y=\"" + number(mark.box_y) + "\" width=\"" +
+           number(mark.box_width) + "\" height=\"" + number(mark.box_height) + "\"/>\n";
   }
-  draw_glyphs(svg, glyphs, left, "#d00000");
+  draw_glyphs(svg, glyphs, 0, "#d00000");
 }
 
 std::string grey_for(const pcl::Rectangle& box) {
-  int shade = box.fill == 0 ? 100 : box.fill == 1 ? 0 : std::clamp(box.area_fill, 0, 100);
-  int level = 255 - shade * 255 / 100;
+  int level = static_cast<int>(std::lround(rectangle_grey(box) * 255));
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level, level, level);
   return colour;
@@ -134,38 +133,44 @@ void draw_runs(std::string& svg, const Sheet& sheet, double left) {
     double size = run.font.points * dots_per_inch / points_per_inch;
     svg += "<text class=\"proportional\" x=\"" + number(left + run.x_dots) + "\" y=\"" + number(run.y_dots) +
            "\" style=\"font-size:" + number(size) + "px" + (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
-    append_escaped(svg, run.text);
+    append_escaped(svg, shown_text(run));
     svg += "</text>\n";
   }
+}
+
+std::string style_sheet() {
+  return std::string("<style>text{font-family:'") + fixed_face +
+         "',monospace;font-size:" + number(usual_cell / fixed_face_advance) +
+         "px;white-space:pre}text.proportional{font-family:'" + label_face +
+         "',Arial,Helvetica,sans-serif}.lost{fill:none;stroke:#d00000;stroke-width:3}.caption{font-family:" +
+         caption_face + ";font-size:" + number(caption_font_dots) + "px}</style>\n";
 }
 
 }  // namespace
 
 std::string svg_sheet(const Sheet& sheet) {
   double width = sheet.paper_width_dots;
-  double height = sheet.paper_length_dots + caption_height;
+  double height = sheet.paper_length_dots + caption_height_dots;
   double left = sheet.left_offset_dots;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xml:space=\"preserve\" width=\"" + number(width / dots_per_inch) +
-                    "in\" height=\"" + number(height / dots_per_inch) + "in\" viewBox=\"0 0 " + number(width) + " " +
-                    number(height) + "\">\n";
-  // The tab font, Univers, is drawn in a face of about its widths.
-  svg += "<style>text{font-family:'DejaVu Sans Mono',monospace;font-size:" + number(fixed_font_size) +
-         "px;white-space:pre}text.proportional{font-family:'Liberation Sans',Arial,Helvetica,sans-serif}"
-         ".lost{fill:none;stroke:#d00000;stroke-width:3}.caption{font-family:sans-serif;font-size:40px}</style>\n";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xml:space=\"preserve\" width=\"" +
+                    number(width / dots_per_inch) + "in\" height=\"" + number(height / dots_per_inch) +
+                    "in\" viewBox=\"0 0 " + number(width) + " " + number(height) + "\">\n";
+  svg += style_sheet();
   svg += "<text class=\"caption\" x=\"10\" y=\"48\">";
-  svg += caption(sheet);
+  append_escaped(svg, caption(sheet));
   if (!sheet.lost.empty()) {
-    svg += "<tspan fill=\"#d00000\"> &#8212; " + std::to_string(sheet.lost.size()) + " character" +
-           (sheet.lost.size() == 1 ? "" : "s") + " lost at a margin</tspan>";
+    svg += "<tspan fill=\"#d00000\">";
+    append_escaped(svg, lost_note(sheet));
+    svg += "</tspan>";
   }
   svg += "</text>\n";
-  svg += "<g transform=\"translate(0 " + number(caption_height) + ")\">\n";
+  svg += "<g transform=\"translate(0 " + number(caption_height_dots) + ")\">\n";
   svg += "<rect x=\"0.5\" y=\"0.5\" width=\"" + number(width - 1) + "\" height=\"" +
          number(sheet.paper_length_dots - 1) + "\" fill=\"white\" stroke=\"black\" stroke-width=\"2\"/>\n";
   draw_rectangles(svg, sheet, left);
   draw_runs(svg, sheet, left);
   draw_glyphs(svg, sheet.glyphs, left, "black");
-  draw_lost(svg, sheet, left);
+  draw_lost(svg, sheet);
   svg += "</g>\n</svg>\n";
   return svg;
 }

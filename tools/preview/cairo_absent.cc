@@ -1,0 +1,19 @@
+// kesto-preview built without cairo: SVG and HTML only.
+#include "preview/cairo_files.h"
+
+namespace kesto::preview {
+namespace {
+
+const char* const missing = "this kesto-preview was built without cairo: PDF and PNG output are off";
+
+}  // namespace
+
+bool cairo_formats_available() { return false; }
+
+Drawn pdf_document(const pcl::PageModel&, const PdfInfo&) { return {"", missing}; }
+
+Drawn png_picture(const pcl::Sheet&, int) { return {"", missing}; }
+
+void release_drawing_caches() {}
+
+}  // namespace kesto::preview

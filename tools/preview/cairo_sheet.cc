@@ -1,0 +1,190 @@
+// Drawing a sheet with cairo; see cairo_sheet.h. Characters go out as
+// text (cairo_show_text_glyphs), each glyph placed on its cell, so a PDF
+// keeps them searchable while no viewer's idea of advances can move them.
+#include "preview/cairo_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "preview/sheet_look.h"
+
+namespace kesto::preview {
+namespace {
+
+using pcl::Glyph;
+using pcl::Sheet;
+
+// Characters of one size on one baseline, left to right. Whole blank
+// cells between them are filled with spaces, placed on their cells, so
+// that copied text keeps its columns.
+struct CellRun {
+  double y;
+  double cell;
+  std::string text;        ///< UTF-8
+  std::vector<double> xs;  ///< one per character
+};
+
+void add_character(CellRun& run, char32_t character, double x) {
+  append_utf8(run.text, character);
+  run.xs.push_back(x);
+}
+
+std::vector<CellRun> cell_runs(const std::vector<Glyph>& glyphs, double left) {
+  std::map<std::pair<double, double>, std::vector<const Glyph*>> lines;
+  for (const Glyph& glyph : glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
+  std::vector<CellRun> runs;
+  for (auto& [key, line] : lines) {
+    auto [y, cell] = key;
+    std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
+    double next_x = 0;
+    for (const Glyph* glyph : line) {
+      double blanks = (glyph->x_dots - next_x) / cell;
+      bool whole = blanks > -0.001 && std::abs(blanks - std::round(blanks)) < 0.001;
+      if (runs.empty() || glyph == line.front() || !whole) {
+        runs.push_back({y, cell, "", {}});
+      } else {
+        for (int i = 0; i < std::lround(blanks); ++i) add_character(runs.back(), U' ', left + next_x + i * cell);
+      }
+      add_character(runs.back(), shown_character(*glyph), left + glyph->x_dots);
+      next_x = glyph->x_dots + cell;
+    }
+  }
+  return runs;
+}
+
+// Exact advances whatever the device's pixels: the glyphs are placed one
+// by one, and the face is measured to fit the printer's cell.
+void set_unhinted_metrics(cairo_t* cr) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+void set_fixed_font(cairo_t* cr, double cell) {
+  constexpr double probe_size = 100;
+  cairo_select_font_face(cr, fixed_face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, probe_size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, "0", &extents);
+  double advance = extents.x_advance > 0 ? extents.x_advance / probe_size : fixed_face_advance;
+  cairo_set_font_size(cr, cell / advance);
+}
+
+void show_run(cairo_t* cr, const CellRun& run) {
+  cairo_glyph_t* glyphs = nullptr;
+  int glyph_count = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int cluster_count = 0;
+  cairo_text_cluster_flags_t flags{};
+  cairo_status_t status = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, run.y, run.text.data(),
+                                                           static_cast<int>(run.text.size()), &glyphs, &glyph_count,
+                                                           &clusters, &cluster_count, &flags);
+  // The toy font interface maps one character to one glyph; should a face
+  // ever differ, its glyphs keep their own advances from the run's start.
+  bool one_to_one = status == CAIRO_STATUS_SUCCESS && static_cast<std::size_t>(glyph_count) == run.xs.size();
+  if (status == CAIRO_STATUS_SUCCESS) {
+    double shift = run.xs.front() - (glyph_count > 0 ? glyphs[0].x : 0);
+    for (int i = 0; i < glyph_count; ++i) {
+      glyphs[i].x = one_to_one ? run.xs[i] : glyphs[i].x + shift;
+      glyphs[i].y = run.y;
+    }
+    cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()), glyphs, glyph_count, clusters,
+                           cluster_count, flags);
+  }
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+}
+
+void draw_glyphs(cairo_t* cr, const std::vector<Glyph>& glyphs, double left) {
+  double font_cell = -1;
+  for (const CellRun& run : cell_runs(glyphs, left)) {
+    if (run.cell != font_cell) set_fixed_font(cr, run.cell);
+    font_cell = run.cell;
+    show_run(cr, run);
+  }
+}
+
+void draw_rectangles(cairo_t* cr, const Sheet& sheet) {
+  for (const pcl::Rectangle& box : sheet.rectangles) {
+    double grey = rectangle_grey(box);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_rectangle(cr, sheet.left_offset_dots + box.x_dots, box.y_dots, box.width_dots, box.height_dots);
+    cairo_fill(cr);
+  }
+}
+
+void draw_runs(cairo_t* cr, const Sheet& sheet) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const pcl::TextRun& run : sheet.runs) {
+    cairo_select_font_face(cr, label_face, CAIRO_FONT_SLANT_NORMAL,
+                           run.font.weight > 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, run.font.points * dots_per_inch / points_per_inch);
+    cairo_move_to(cr, sheet.left_offset_dots + run.x_dots, run.y_dots);
+    cairo_show_text(cr, shown_text(run).c_str());
+  }
+}
+
+void draw_paper(cairo_t* cr, const Sheet& sheet) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, sheet.paper_width_dots, sheet.paper_length_dots);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 2);
+  cairo_rectangle(cr, 1, 1, sheet.paper_width_dots - 2, sheet.paper_length_dots - 2);
+  cairo_stroke(cr);
+}
+
+void draw_lost(cairo_t* cr, const Sheet& sheet) {
+  std::vector<Glyph> shown;
+  cairo_set_source_rgb(cr, 0.8, 0, 0);
+  cairo_set_line_width(cr, 3);
+  for (const pcl::LostGlyph& lost : sheet.lost) {
+    LostMark mark = lost_mark(sheet, lost);
+    shown.push_back(mark.glyph);
+    cairo_rectangle(cr, mark.box_x, mark.box_y, mark.box_width, mark.box_height);
+    cairo_stroke(cr);
+  }
+  draw_glyphs(cr, shown, 0);
+}
+
+void draw_caption(cairo_t* cr, const Sheet& sheet) {
+  cairo_select_font_face(cr, caption_face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, caption_font_dots);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, 10, 48);
+  cairo_show_text(cr, caption(sheet).c_str());
+  cairo_set_source_rgb(cr, 0.8, 0, 0);
+  cairo_show_text(cr, lost_note(sheet).c_str());
+}
+
+}  // namespace
+
+void draw_printed(cairo_t* cr, const Sheet& sheet) {
+  cairo_save(cr);
+  set_unhinted_metrics(cr);
+  draw_rectangles(cr, sheet);
+  draw_runs(cr, sheet);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  draw_glyphs(cr, sheet.glyphs, sheet.left_offset_dots);
+  cairo_restore(cr);
+}
+
+void draw_screen_picture(cairo_t* cr, const Sheet& sheet) {
+  cairo_save(cr);
+  set_unhinted_metrics(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  draw_caption(cr, sheet);
+  cairo_translate(cr, 0, caption_height_dots);
+  draw_paper(cr, sheet);
+  draw_printed(cr, sheet);
+  draw_lost(cr, sheet);
+  cairo_restore(cr);
+}
+
+}  // namespace kesto::preview

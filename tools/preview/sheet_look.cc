@@ -1,0 +1,85 @@
+// The preview's look of a sheet; see sheet_look.h.
+#include "preview/sheet_look.h"
+
+#include <algorithm>
+
+namespace kesto::preview {
+namespace {
+
+// Printer bytes above 127 are shown as the Latin-1 characters of the same
+// code, until the page model says which character a byte stands for.
+char32_t byte_character(unsigned char byte) { return byte; }
+
+}  // namespace
+
+char32_t shown_character(const pcl::Glyph& glyph) { return byte_character(glyph.byte); }
+
+std::string shown_text(const pcl::TextRun& run) {
+  std::string text;
+  for (char byte : run.text) append_utf8(text, byte_character(static_cast<unsigned char>(byte)));
+  return text;
+}
+
+void append_utf8(std::string& text, char32_t c) {
+  if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) c = 0xfffd;
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xc0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xe0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+PaperSize paper_points(const pcl::Sheet& sheet) {
+  // Letter is 8.5 by 11 inches, A4 210 by 297 mm.
+  PaperSize portrait =
+      sheet.paper == pcl::Paper::a4 ? PaperSize{210 / 25.4 * 72, 297 / 25.4 * 72} : PaperSize{612, 792};
+  if (sheet.landscape) return {portrait.height, portrait.width};
+  return portrait;
+}
+
+double rectangle_grey(const pcl::Rectangle& box) {
+  int shade = box.fill == 0 ? 100 : box.fill == 1 ? 0 : std::clamp(box.area_fill, 0, 100);
+  return 1 - shade / 100.0;
+}
+
+std::string caption(const pcl::Sheet& sheet) {
+  const char* dash = " \u2014 ";
+  std::string text = "Sheet " + std::to_string(sheet.number);
+  if (sheet.duplex) {
+    text += dash;
+    text += sheet.side == pcl::Side::front ? "front of leaf " : "back of leaf ";
+    text += std::to_string(sheet.leaf);
+  }
+  if (sheet.end == pcl::PageEnd::overflow) text += std::string(dash) + "ejected when the text ran off the page";
+  if (sheet.end == pcl::PageEnd::end_of_data) text += std::string(dash) + "never ejected: the job ended";
+  return text;
+}
+
+std::string lost_note(const pcl::Sheet& sheet) {
+  if (sheet.lost.empty()) return "";
+  std::size_t count = sheet.lost.size();
+  return " \u2014 " + std::to_string(count) + (count == 1 ? " character" : " characters") + " lost at a margin";
+}
+
+LostMark lost_mark(const pcl::Sheet& sheet, const pcl::LostGlyph& lost) {
+  LostMark mark{lost.glyph, 0, 0, 0, 0};
+  double width = mark.glyph.width_dots;
+  mark.glyph.x_dots = std::clamp(sheet.left_offset_dots + mark.glyph.x_dots, 0.0, sheet.paper_width_dots - width);
+  mark.box_x = mark.glyph.x_dots - 3;
+  mark.box_y = mark.glyph.y_dots - 30;
+  mark.box_width = width + 6;
+  mark.box_height = 40;
+  return mark;
+}
+
+}  // namespace kesto::preview

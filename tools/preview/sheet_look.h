@@ -1,0 +1,63 @@
+// How the preview shows a sheet, whatever it is drawn on: the characters,
+// the faces, the greys, the paper's size and the caption's words. The SVG
+// writer and the cairo drawing both take them from here.
+#pragma once
+
+#include <string>
+
+#include "pcl/page_model.h"
+
+namespace kesto::preview {
+
+/// The page model's unit.
+inline constexpr double dots_per_inch = 300;
+inline constexpr double points_per_inch = 72;
+/// The band above the paper that holds the caption in the screen formats.
+inline constexpr double caption_height_dots = 70;
+inline constexpr double caption_font_dots = 40;
+
+/// The printer's fixed-pitch font is drawn in this face, scaled so that it
+/// advances one cell of the printer's pitch; the proportional tab labels
+/// (the printer's Univers) in a sans face of about the same widths.
+inline constexpr const char* fixed_face = "DejaVu Sans Mono";
+inline constexpr const char* label_face = "Liberation Sans";
+inline constexpr const char* caption_face = "sans-serif";
+/// The fixed face's advance in ems, for a picture whose viewer measures
+/// nothing (SVG); cairo measures the face it finds.
+inline constexpr double fixed_face_advance = 1233.0 / 2048;
+
+/// The character the printer draws for the glyph. Every picture asks this
+/// one function, so a symbol set in the page model changes them all here.
+char32_t shown_character(const pcl::Glyph& glyph);
+/// A proportional run's text as UTF-8.
+std::string shown_text(const pcl::TextRun& run);
+
+void append_utf8(std::string& text, char32_t character);
+
+/// The paper of the sheet in points, across and down as the sheet lies.
+struct PaperSize {
+  double width;
+  double height;
+};
+PaperSize paper_points(const pcl::Sheet& sheet);
+
+/// The grey a rectangle is filled with: 0 black to 1 white.
+double rectangle_grey(const pcl::Rectangle& box);
+
+/// "Sheet 3 — back of leaf 2", and why it ended where that is unusual.
+std::string caption(const pcl::Sheet& sheet);
+/// " — 2 characters lost at a margin", or empty.
+std::string lost_note(const pcl::Sheet& sheet);
+
+/// Where a lost character is shown: at its place, pulled back onto the
+/// paper when it stood past the edge; the mark is a box around its cell.
+struct LostMark {
+  pcl::Glyph glyph;  ///< x_dots from the paper's left edge
+  double box_x;
+  double box_y;
+  double box_width;
+  double box_height;
+};
+LostMark lost_mark(const pcl::Sheet& sheet, const pcl::LostGlyph& lost);
+
+}  // namespace kesto::preview
