@@ -4,19 +4,13 @@
 #include <algorithm>
 
 namespace kesto::preview {
-namespace {
 
-// Printer bytes above 127 are shown as the Latin-1 characters of the same
-// code, until the page model says which character a byte stands for.
-char32_t byte_character(unsigned char byte) { return byte; }
-
-}  // namespace
-
-char32_t shown_character(const pcl::Glyph& glyph) { return byte_character(glyph.byte); }
+// The character the printer drew for the byte, in the symbol set in force.
+char32_t shown_character(const pcl::Glyph& glyph) { return glyph.character; }
 
 std::string shown_text(const pcl::TextRun& run) {
   std::string text;
-  for (char byte : run.text) append_utf8(text, byte_character(static_cast<unsigned char>(byte)));
+  for (char32_t c : run.characters) append_utf8(text, c);
   return text;
 }
 
