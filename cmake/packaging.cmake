@@ -2,33 +2,46 @@
 # project() line of the top CMakeLists.txt, like the banner's.
 include(GNUInstallDirs)
 
-install(TARGETS kesto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(kesto_manual_pages ${PROJECT_SOURCE_DIR}/docs/kesto.1)
+# Two packages: kesto, which needs the C and C++ runtime alone, and
+# kesto-preview, which draws with cairo; the install components carry their
+# names. Each program goes with its manual page.
+install(TARGETS kesto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kesto)
+set(kesto_packages kesto)
 if(TARGET kesto-preview)
-  install(TARGETS kesto-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND kesto_manual_pages ${PROJECT_SOURCE_DIR}/docs/kesto-preview.1)
+  install(TARGETS kesto-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT preview)
+  list(APPEND kesto_packages kesto-preview)
 endif()
+function(kesto_component_of package out)
+  if(package STREQUAL "kesto-preview")
+    set(${out} preview PARENT_SCOPE)
+  else()
+    set(${out} kesto PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Manual pages go in compressed, as man(1) and Debian expect; -n keeps the
 # time stamp out, so the same page always gives the same bytes.
 find_program(KESTO_GZIP gzip)
-if(KESTO_GZIP AND NOT WIN32)
-  set(kesto_compressed_pages)
-  foreach(page IN LISTS kesto_manual_pages)
-    get_filename_component(page_name ${page} NAME)
-    set(compressed ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
+set(kesto_compressed_pages)
+foreach(package IN LISTS kesto_packages)
+  kesto_component_of(${package} component)
+  set(page ${PROJECT_SOURCE_DIR}/docs/${package}.1)
+  if(KESTO_GZIP AND NOT WIN32)
+    set(compressed ${PROJECT_BINARY_DIR}/man/${package}.1.gz)
     add_custom_command(OUTPUT ${compressed}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
       COMMAND ${KESTO_GZIP} -9 -n -c ${page} > ${compressed}
       DEPENDS ${page}
-      COMMENT "Compressing manual page ${page_name}"
+      COMMENT "Compressing manual page ${package}.1"
       VERBATIM)
     list(APPEND kesto_compressed_pages ${compressed})
-  endforeach()
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  else()
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  endif()
+endforeach()
+if(kesto_compressed_pages)
   add_custom_target(kesto_manual_pages ALL DEPENDS ${kesto_compressed_pages})
-  install(FILES ${kesto_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${kesto_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # The .invalid domain can never deliver mail (RFC 2606), so a package built
@@ -36,11 +49,11 @@ endif()
 set(KESTO_PACKAGE_MAINTAINER "kesto packager <packager@kesto.invalid>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
 
-# The copyright file and the changelog, in the places and formats Debian
-# wants: /usr/share/doc/kesto/copyright in the machine-readable format, and,
-# as kesto is its own Debian package (a native one), changelog.gz in Debian's
-# changelog format. The holder and the terms come from LICENSE, so the two
-# files cannot disagree.
+# The copyright file and the changelog of each package, in the places and
+# formats Debian wants: /usr/share/doc/PACKAGE/copyright in the
+# machine-readable format, and, as both are their own Debian packages (native
+# ones), changelog.gz in Debian's changelog format. The holder and the terms
+# come from LICENSE, so the files cannot disagree.
 if(NOT WIN32)
   set(kesto_license_file ${PROJECT_SOURCE_DIR}/LICENSE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kesto_license_file})
@@ -56,33 +69,45 @@ if(NOT WIN32)
   string(STRIP "${kesto_license_terms}" kesto_license_terms)
   string(REPLACE "\n\n" "\n.\n" kesto_license_terms "${kesto_license_terms}")
   string(REPLACE "\n" "\n " kesto_license_terms " ${kesto_license_terms}")
-  set(kesto_package_doc ${PROJECT_BINARY_DIR}/package-doc)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${kesto_package_doc}/copyright @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${kesto_package_doc}/changelog @ONLY)
-
-  if(KESTO_GZIP)
-    add_custom_command(OUTPUT ${kesto_package_doc}/changelog.gz
-      COMMAND ${KESTO_GZIP} -9 -n -c ${kesto_package_doc}/changelog > ${kesto_package_doc}/changelog.gz
-      DEPENDS ${kesto_package_doc}/changelog
-      COMMENT "Compressing the Debian changelog"
-      VERBATIM)
-    add_custom_target(kesto_package_changelog ALL DEPENDS ${kesto_package_doc}/changelog.gz)
-    set(kesto_changelog ${kesto_package_doc}/changelog.gz)
-  else()
-    set(kesto_changelog ${kesto_package_doc}/changelog)
+  set(kesto_changelogs)
+  foreach(package IN LISTS kesto_packages)
+    kesto_component_of(${package} component)
+    set(doc ${PROJECT_BINARY_DIR}/package-doc/${package})
+    set(kesto_package_name ${package})
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc}/copyright @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${doc}/changelog @ONLY)
+    if(KESTO_GZIP)
+      add_custom_command(OUTPUT ${doc}/changelog.gz
+        COMMAND ${KESTO_GZIP} -9 -n -c ${doc}/changelog > ${doc}/changelog.gz
+        DEPENDS ${doc}/changelog
+        COMMENT "Compressing the Debian changelog of ${package}"
+        VERBATIM)
+      list(APPEND kesto_changelogs ${doc}/changelog.gz)
+      set(changelog ${doc}/changelog.gz)
+    else()
+      set(changelog ${doc}/changelog)
+    endif()
+    install(FILES ${doc}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+            COMPONENT ${component})
+  endforeach()
+  if(kesto_changelogs)
+    add_custom_target(kesto_package_changelog ALL DEPENDS ${kesto_changelogs})
   endif()
-  install(FILES ${kesto_package_doc}/copyright ${kesto_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   # The Windows archive has no doc directory: the licence sits at its top,
   # named so that Notepad opens it.
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT kesto)
 endif()
 
 set(CPACK_PACKAGE_NAME kesto)
 set(CPACK_PACKAGE_VENDOR "Kesto")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KESTO_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(kesto_summary ${PROJECT_DESCRIPTION})
+# Each Debian package says its own summary on the first line of its
+# description; CPack's Debian generator puts the project's summary in front
+# of that unless the summary is CPack's own default, so it is left at that.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 kesto prints plain-text files and Forth screen (block) files as compact
 listings on a page printer that understands PCL 5: landscape, 17
@@ -102,11 +127,31 @@ set(CPACK_RPM_PACKAGE_LICENSE MIT)
 
 if(NOT WIN32)
   set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL kesto)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTO_PACKAGE_MAINTAINER})
-  set(CPACK_DEBIAN_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+  set(CPACK_DEBIAN_KESTO_PACKAGE_NAME kesto)
+  set(CPACK_DEBIAN_KESTO_PACKAGE_SECTION text)
+  set(CPACK_DEBIAN_KESTO_PACKAGE_RECOMMENDS cups-client)
+  set(CPACK_DEBIAN_KESTO_DESCRIPTION "${kesto_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
+  if(TARGET kesto-preview)
+    list(APPEND CPACK_COMPONENTS_ALL preview)
+    set(CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS kesto-preview)
+    set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME kesto-preview)
+    set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION graphics)
+    set(CPACK_DEBIAN_PREVIEW_PACKAGE_SUGGESTS kesto)
+    set(CPACK_DEBIAN_PREVIEW_DESCRIPTION [=[draws the sheets of kesto's PCL 5 listings as PDF, PNG, SVG and HTML
+kesto-preview reads a print job written by kesto and draws every sheet as
+a PCL 5 printer would print it: the text of both halves, the divider, the
+footer stamps and the shaded index tabs at their places.
+.
+It writes a PDF with one page per sheet (searchable text in a fixed-pitch
+face, duplex leaves kept), PNG pictures for the screen, SVG pictures, or one
+HTML page, so a listing can be looked at, shared, or printed on a printer
+that does not speak PCL.]=])
+  endif()
   # dpkg-shlibdeps reads the libraries kesto links against; without it the
   # C and C++ runtime are named by hand.
   find_program(KESTO_DPKG_SHLIBDEPS dpkg-shlibdeps)

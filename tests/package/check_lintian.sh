@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs lintian, Debian's package checker, on the package the build tree
-# makes: any error or warning fails the test.
+# Runs lintian, Debian's package checker, on the packages the build tree
+# makes (kesto, and kesto-preview where it is built): any error or warning
+# fails the test.
 # Usage: check_lintian.sh BUILD_DIR VERSION
 #
 # No warning is accepted today. lintian 2.116 still reports these, at the
@@ -33,8 +34,9 @@ make_deb "$build_dir" "$scratch/out" "$version"
 
 # Status 2 is a tag at a failing level, 1 lintian's own failure; the tags
 # shown include the informational ones, for whoever reads the log.
-lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$deb" 2>"$scratch/stderr"
+lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$kesto_deb" $preview_deb \
+  2>"$scratch/stderr"
 status=$?
 grep -v 'running with root privileges' "$scratch/stderr" >&2
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
-echo "PASS: lintian finds no error or warning in $(basename "$deb")"
+echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}"
