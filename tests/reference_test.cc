@@ -59,7 +59,7 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
 }
 
 ReferenceFile text_file(const std::string& content, const std::string& path = "dir/f.txt") {
-  return {path, path.substr(path.rfind('/') + 1), content};
+  return {path, path.substr(path.rfind('/') + 1), content, true, std::nullopt};
 }
 
 std::string lines_of(int n, const std::string& text) {
