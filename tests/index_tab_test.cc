@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-
 #include "expected_pcl.h"
 #include "test_support.h"
 
@@ -82,6 +81,32 @@ TEST_F(IndexTabs, AFileWithoutATabUsesNoPlace) {
   std::vector<std::string> screen_words = {"-s", "-m1", dir.write("s1.scr", right_half_screens),
                                            dir.write("s2.scr", one_screen), dir.write("s3.scr", right_half_screens)};
   EXPECT_EQ(tab_places(run_kesto(screen_words).pcl), (std::vector<int>{90, 590}));
+}
+
+TEST_F(IndexTabs, AFullHalfOrSheetAtTheEndOfAFileGetsOneTab) {
+  std::string lines_61, lines_122;
+  for (int i = 0; i < 61; ++i) lines_61 += "x\n";
+  lines_122 = lines_61 + lines_61;
+  std::string screens_61(64 * 49, 's'), screens_122(64 * 101, 's'), into_right_half(64 * 16 * 4, 's');
+  struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> contents;
+    std::vector<int> places;
+  } cases[] = {
+      {"a text file's last sheet with only a left half gets its tab", {"-m1"}, {lines_61, "y"}, {90, 590}},
+      {"a full sheet at the end gets one tab, not a sheet more", {"-m1"}, {lines_122, "y"}, {90, 590}},
+      {"a screen file's left half filled at the end: no tab, no place used",
+       {"-s", "-m1"}, {screens_61, into_right_half}, {90}},
+      {"a screen file's full sheet at the end gets its tab", {"-s", "-m1"}, {screens_122, into_right_half}, {90, 590}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> words = c.options;
+    for (std::size_t i = 0; i < c.contents.size(); ++i)
+      words.push_back(dir.write("f" + std::to_string(i) + ".txt", c.contents[i]));
+    EXPECT_EQ(tab_places(run_kesto(words).pcl), c.places);
+  }
 }
 
 TEST_F(IndexTabs, IbmModeSwitchesTabsOff) { EXPECT_EQ(tab_places(run_files(2, {"-m1", "-i"}).pcl), std::vector<int>{}); }

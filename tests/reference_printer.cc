@@ -50,11 +50,13 @@ struct Printer {
   int16_t page_no = 1;
   int16_t tab_x = 0;
   bool new_file = false;
+  // The half page_no has its footer; the next one is started only for
+  // something to print in it.
+  bool half_closed = false;
+  // ... and it was closed by the line end that filled it.
+  bool filled = false;
 
-  void footer() {
-    if (s.no_stamp) return;
-    if (s.no_divider && page_no % 2 != 0) return;
-    ReferenceStamp when = next_stamp();
+  std::string stamp_name() {
     std::string name = file->file_name;
     if (s.tab_start >= 0) {
       const std::string& path = file->full_path;
@@ -62,13 +64,26 @@ struct Printer {
     }
     std::size_t width = s.no_divider ? 133 : 48;
     if (name.size() < width) name += std::string(width - name.size(), ' ');
-    if (!s.no_divider) {
-      job += "\r\033&a" + std::to_string(s.print_length) + "R";
-      job += "File: " + name + when.date + " " + when.time + " Page " + format("%2d", page_no);
-    } else {
-      job += margins(172, 5) + "\033&a" + std::to_string(s.print_length) + "R";
-      job += "File: " + name + format("Page: %-3d", page_no / 2) + " " + when.date + " " + when.time;
+    return name;
+  }
+
+  // Without the divider: one footer across the sheet, numbered with the
+  // sheet, whose right page number is the even one.
+  void sheet_footer(int16_t right_page) {
+    ReferenceStamp when = next_stamp();
+    job += margins(172, 5) + "\033&a" + std::to_string(s.print_length) + "R";
+    job += "File: " + stamp_name() + format("Page: %-3d", right_page / 2) + " " + when.date + " " + when.time;
+  }
+
+  void footer() {
+    if (s.no_stamp) return;
+    if (s.no_divider) {
+      if (page_no % 2 == 0) sheet_footer(page_no);
+      return;
     }
+    ReferenceStamp when = next_stamp();
+    job += "\r\033&a" + std::to_string(s.print_length) + "R";
+    job += "File: " + stamp_name() + when.date + " " + when.time + " Page " + format("%2d", page_no);
   }
 
   void index_tab() {
@@ -86,30 +101,47 @@ struct Printer {
     job += "\033(s0p0s0b17H\033&f1S";
   }
 
-  void end_sheet() {
-    if (!s.no_divider) {
-      job += margins(90, 88);
-      for (int i = 0; i < low16(2 * s.print_length + 1); ++i) job += "|\r\033=";
-    }
-    job += "\f";
+  void divider() {
+    if (s.no_divider) return;
+    job += margins(90, 88);
+    for (int i = 0; i < low16(2 * s.print_length + 1); ++i) job += "|\r\033=";
   }
 
-  void next_half() {
+  void close_half(bool by_line_end) {
     footer();
     line_no = 0;
+    half_closed = true;
+    filled = by_line_end;
+  }
+
+  // Something is to be printed: a closed half is followed by the next one.
+  void more() {
+    if (!half_closed) return;
+    half_closed = filled = false;
     if (page_no % 2 != 0) {
       job += margins(172, 92);
     } else {
       index_tab();
-      end_sheet();
+      divider();
+      job += "\f";
       job += margins(85, 5);
     }
     page_no = low16(page_no + 1);
   }
 
+  void form_feed() {
+    if (half_closed && filled) {
+      filled = false;  // the line end before it has ended the half
+      return;
+    }
+    more();
+    close_half(false);
+  }
+
   void new_line() {
+    more();
     if (line_no + 1 > s.lines_per_half) {
-      next_half();
+      close_half(true);
       return;
     }
     line_no = low16(line_no + 1);
@@ -119,7 +151,22 @@ struct Printer {
   void start_file() {
     line_no = 0;
     page_no = 1;
+    half_closed = filled = false;
     job += margins(85, 5);
+  }
+
+  // The last sheet: the footer of a half still open, without the divider
+  // the footer of a sheet whose right half stayed empty, the tab, and the
+  // eject; in duplex, unless combined, by the front-side command.
+  void end_file(bool raise_odd_page) {
+    if (!half_closed) footer();
+    if (page_no % 2 != 0) {
+      if (s.no_divider && !s.no_stamp) sheet_footer(low16(page_no + 1));
+      if (raise_odd_page) page_no = low16(page_no + 1);
+    }
+    index_tab();
+    divider();
+    job += s.duplex && !s.combine ? "\033&a1G" : "\f";
   }
 };
 
@@ -143,8 +190,16 @@ void print_text(Printer& p) {
   p.start_file();
   long long tab = std::llabs(p.s.tab_size);
   long long column = 0;
+  bool full = false;  // the last character filled the line's last column
   for (char c : delivered(readable(*p.file))) {
+    if (full) {
+      // Only a line end or a form feed ends the full line by itself.
+      full = false;
+      if (c != '\n' && c != '\f') p.new_line();
+      column = 0;
+    }
     if (c == '\t') {
+      p.more();
       do {
         p.job += ' ';
         ++column;
@@ -153,27 +208,28 @@ void print_text(Printer& p) {
       p.new_line();
       column = 0;
     } else if (c == '\f') {
-      p.next_half();
+      p.form_feed();
       column = 0;
     } else if (c == '\r') {
+      p.more();
       p.job += '\r';
+      column = 0;
+    } else if (c == '\b') {
+      p.more();
+      p.job += '\b';
+      if (column > 0) --column;
     } else {
       // After a tab beyond the last column, the character opens a new line.
       if (column > p.s.max_column) {
         p.new_line();
         column = 0;
       }
+      p.more();
       p.job += c;
-      if (++column > p.s.max_column) {
-        p.new_line();
-        column = 0;
-      }
+      if (++column > p.s.max_column) full = true;
     }
   }
-  p.footer();
-  if (p.page_no % 2 != 0) p.page_no = low16(p.page_no + 1);
-  p.index_tab();
-  p.end_sheet();
+  p.end_file(true);
 }
 
 // Records of 64 raw bytes, each translated on its own: a CR at a record's
@@ -205,6 +261,7 @@ struct Records {
 };
 
 void print_screen_line(Printer& p, const std::string& record, int line) {
+  p.more();
   p.job += format("   %2d: ", line);
   p.job += record.substr(0, record.find('\0'));
   p.new_line();
@@ -216,6 +273,7 @@ void print_screens(Printer& p) {
   for (int screen = 0;; ++screen) {
     std::string record = records.next();
     if (record.empty()) break;
+    p.more();
     p.job += format("       Screen %d", screen);
     p.new_line();
     print_screen_line(p, record, 0);
@@ -226,9 +284,7 @@ void print_screens(Printer& p) {
     p.new_line();
     p.new_line();
   }
-  p.footer();
-  p.index_tab();
-  p.end_sheet();
+  p.end_file(false);
 }
 
 }  // namespace

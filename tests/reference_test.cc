@@ -59,7 +59,7 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
 }
 
 ReferenceFile text_file(const std::string& content, const std::string& path = "dir/f.txt") {
-  return {path, path.substr(path.rfind('/') + 1), content};
+  return {path, path.substr(path.rfind('/') + 1), content, true, std::nullopt};
 }
 
 std::string lines_of(int n, const std::string& text) {
@@ -93,6 +93,18 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
       {"tabs, no stamp, no divider", {"-m1", "-v", "-x"}, lines_of(300, "\tx")},
       {"IBM mode", {"-i", "-m3"}, lines_of(300, "ibm line")},
       {"duplex, combined, a bin", {"-d", "-c", "-b2"}, lines_of(130, "d")},
+      {"duplex, each file on its own leaf", {"-d", "-m2"}, lines_of(130, "d")},
+      {"a full left half at the end", {"-m1"}, lines_of(61, "x")},
+      {"a full sheet, then form feeds", {}, lines_of(122, "x") + "\f\f\fz\f"},
+      {"full sheets without stamp, without divider, in IBM mode", {"-x", "-v"}, lines_of(252, "x")},
+      {"IBM mode, a full sheet", {"-i"}, lines_of(132, "x")},
+      {"without the divider, a last sheet with only a left half", {"-v"}, lines_of(250, "v")},
+      {"lines of exactly 81 characters before every kind of byte", {"-p5"},
+       x80 + "x\n" + x80 + "x\f" + x80 + "x\t" + x80 + "x\r" + x80 + "x\b" + x80 + "xy" + x80 + "x"},
+      {"carriage returns and backspaces move the column", {},
+       "A\b_B\b_" + std::string(90, 'C') + "\r" + y200 + "\b\b\b"},
+      {"a screen file that fills its left half", {"-s", "-m1"}, std::string(64 * 49, 's')},
+      {"a screen file that fills its sheet", {"-s", "-v"}, std::string(64 * 101, 's')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,18 +136,18 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
 // Text with the bytes that need a decision mixed into ordinary runs of
 // every length, and now and then a long line.
 std::string random_text(std::mt19937& random, std::size_t size) {
-  static const std::string pieces[] = {"\t", "\n", "\r\n", "\r", "\f", " ", "\r\r\n", "\t\t"};
+  static const std::string pieces[] = {"\t", "\n", "\r\n", "\r", "\f", " ", "\r\r\n", "\t\t", "\b", "x\b_"};
   std::string text;
   while (text.size() < size) {
     unsigned roll = random() % 100;
     if (roll < 45) {
       text += std::string(1 + random() % 12, static_cast<char>('a' + random() % 26));
     } else if (roll < 85) {
-      unsigned piece = random() % 8;
+      unsigned piece = random() % std::size(pieces);
       if (piece == 4 && random() % 4 != 0) piece = 1;  // form feeds only now and then
       text += pieces[piece];
     } else if (roll < 92) {
-      text += std::string(60 + random() % 180, 'L');
+      text += std::string(random() % 3 == 0 ? 81 : 60 + random() % 180, 'L');
     } else if (roll < 99) {
       text += static_cast<char>(random() % 256);
     } else if (random() % 20 == 0) {

@@ -1,6 +1,8 @@
 // Forth screen files: numbered screens of 16 numbered lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "expected_pcl.h"
 #include "test_support.h"
 
@@ -103,6 +105,34 @@ TEST_F(Screens, ScreensRunOnAcrossHalves) {
   EXPECT_EQ(left_lines, 60u);  // the 61st line end closes the half
   EXPECT_NE(pcl.find(footer("f.scr", 2)), std::string::npos);
   EXPECT_EQ(pcl.find(footer("f.scr", 3)), std::string::npos);
+}
+
+std::string records(int n) {
+  std::string content;
+  for (int i = 0; i < n; ++i) content += record(static_cast<char>('a' + i % 26));
+  return content;
+}
+
+TEST_F(Screens, AHalfOrSheetFilledAtTheEndIsTheLast) {
+  // 49 records: three screens of 19 lines and one of 4, so the 61st line
+  // end, the last, closes the left half, and no right half follows.
+  std::string text;
+  for (int screen = 0; screen < 4; ++screen) {
+    std::vector<std::string> texts;
+    for (int line = 0; line < (screen < 3 ? 16 : 1); ++line)
+      texts.push_back(record(static_cast<char>('a' + (screen * 16 + line) % 26)));
+    text += printed_screen(screen, texts);
+  }
+  text.resize(text.size() - 2);  // the line end that closes the half writes none
+  EXPECT_TRUE(
+      same_bytes(header() + front + left_half + text + footer("f.scr", 1) + eject() + job_end, job(records(49))));
+
+  // 101 records: six screens of 19 lines and one of 8 fill the sheet.
+  std::string pcl = job(records(101));
+  EXPECT_EQ(std::count(pcl.begin(), pcl.end(), '\f'), 1);
+  EXPECT_EQ(pcl.find("Page  3"), std::string::npos);
+  std::string end = footer("f.scr", 2) + eject() + job_end;
+  EXPECT_EQ(pcl.substr(pcl.size() - end.size()), end);
 }
 
 TEST_F(Screens, TopMarginIsFiveLinesAndIbmModeFour) {

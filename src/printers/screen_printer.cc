@@ -20,6 +20,7 @@ void put_formatted_number(OutputStream& out, const char* format, int value) {
 }  // namespace
 
 void print_screen_line(Layout& layout, const char* record, std::size_t length, int line) {
+  open_half(layout);
   put_formatted_number(layout.out, "   %2d: ", line);
   // A record shows its bytes up to the first NUL; a short record shows only
   // what it delivered.
@@ -33,6 +34,7 @@ bool print_screen(Layout& layout, TextInput& input, int screen) {
   char record[record_size];
   long n = text_read(input, record, record_size);
   if (n <= 0) return true;
+  open_half(layout);
   put_formatted_number(layout.out, "       Screen %d", screen);
   new_line(layout);
   print_screen_line(layout, record, static_cast<std::size_t>(n), 0);

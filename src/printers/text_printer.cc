@@ -1,6 +1,6 @@
 // The text printer works on whole blocks of delivered bytes: runs of
-// ordinary characters go out in one copy, and only TAB, LF, FF and CR, and
-// the wrap point, need a decision.
+// ordinary characters go out in one copy, and only TAB, LF, FF, CR and BS,
+// and the wrap point, need a decision.
 #include "printers/text_printer.h"
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-
 namespace kesto {
 namespace {
 
@@ -19,7 +18,7 @@ constexpr std::size_t block_size = 64 * 1024;
 struct SpecialBytes {
   bool table[256] = {};
   constexpr SpecialBytes() {
-    for (unsigned char c : {'\t', '\n', '\f', '\r'}) table[c] = true;
+    for (unsigned char c : {'\t', '\n', '\f', '\r', '\b'}) table[c] = true;
   }
 };
 constexpr SpecialBytes special;
@@ -39,8 +38,8 @@ uint64_t below_14(uint64_t word) {
   return (word - 14 * ones) & ~word & highs;
 }
 
-// The first TAB, LF, FF or CR in [p, end), or end. This scan is where a
-// listing spends most of its time. All four lie below 14, so whole words are
+// The first TAB, LF, FF, CR or BS in [p, end), or end. This scan is where a
+// listing spends most of its time. All five lie below 14, so whole words are
 // tested at once, two a step while nothing is found (measured faster on
 // source lines); the few other bytes that low in a text are stepped over.
 const char* find_special(const char* p, const char* end) {
@@ -91,6 +90,9 @@ struct TextState {
   long long column = 0;  // tabs can carry it far past the wrap point
   long long tab_stop;    // magnitude of the tab spacing
   long long tab_mask;    // tab_stop - 1 when that is a power of two, else -1
+  // The last column was just filled: the line wraps before the next byte,
+  // unless that byte is a line end or a form feed, which end it themselves.
+  bool wrap_due = false;
 };
 
 // Blanks from column to the next tab stop. A mask where it can: a division
@@ -114,22 +116,21 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
     new_line(s.layout);
     s.column = 0;
   }
+  open_half(s.layout);
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
   const char* p = find_special(text, stop);
   put(s.layout.out, text, static_cast<std::size_t>(p - text));
   s.column += p - text;
-  if (s.column > max_column) {
-    new_line(s.layout);
-    s.column = 0;
-  }
+  s.wrap_due = s.column > max_column;
   return p;
 }
 
 // The bulk of a listing, with its state held in locals: runs of ordinary
-// bytes, short tabs and the line ends that do not close the half, while the
-// output buffer has room for a whole line. Returns at anything else, which
-// print_block decides; a run that reached the wrap point has ended its line.
+// bytes, short tabs, the line ends that do not close the half and the wraps
+// before a next character, while the output buffer has room for a whole
+// line. Returns at anything else, which print_next decides. Only for an open
+// half.
 const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   OutputStream& out = layout.out;
@@ -142,71 +143,97 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
   long long column = s.column;
   int line_no = layout.sheet.line_no;
-  bool wrapped = false;  // the last run reached the wrap point in a full half
-  while (dest <= dest_limit && column <= max_column) {
-    const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
-    const char* p = copy_ordinary(dest, text, stop, end);
-    dest += p - text;
-    column += p - text;
-    text = p;
-    bool line_ends = column > max_column;
-    if (!line_ends && p == stop) break;  // the end of the block
-    if (!line_ends && *p == '\t') {
-      long long spaces = tab_spaces(s, column);
-      if (spaces > 16) break;
-      std::memset(dest, ' ', 16);
-      dest += spaces;
-      column += spaces;
-      ++text;
-      continue;
+  bool wrap_due = s.wrap_due;
+  while (dest <= dest_limit) {
+    if (!wrap_due) {
+      if (column > max_column) break;  // a tab past the last column
+      const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
+      const char* p = copy_ordinary(dest, text, stop, end);
+      dest += p - text;
+      column += p - text;
+      text = p;
+      wrap_due = column > max_column;
+      if (!wrap_due) {
+        if (p == stop) break;  // the end of the block
+        if (*p == '\t') {
+          long long spaces = tab_spaces(s, column);
+          if (spaces > 16) break;
+          std::memset(dest, ' ', 16);
+          dest += spaces;
+          column += spaces;
+          ++text;
+          continue;
+        }
+        if (*p != '\n' || line_no >= lines_per_half) break;
+        ++text;
+      }
     }
-    if (!line_ends && *p != '\n') break;
-    if (line_no >= lines_per_half) {
-      wrapped = line_ends;
-      break;
+    if (wrap_due) {
+      // A line end right after the last column is the wrap itself; the end
+      // of the block, a form feed, or a wrap that would close the half is
+      // decided outside.
+      if (text == end || *text == '\f' || line_no >= lines_per_half) break;
+      if (*text == '\n') ++text;
+      wrap_due = false;
     }
     std::memcpy(dest, "\r\n", 2);
     dest += 2;
     ++line_no;
     column = 0;
-    if (!line_ends) ++text;
   }
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
+  s.wrap_due = wrap_due;
   layout.sheet.line_no = wrap16(line_no);
-  if (wrapped) {
-    new_line(layout);
-    s.column = 0;
-  }
   return text;
+}
+
+// The byte at text, or a run of ordinary bytes from it; returns where the
+// next decision starts. The column follows the carriage: a CR takes it back
+// to 0 and a backspace one place, both written as they are.
+const char* print_next(TextState& s, const char* text, const char* end) {
+  Layout& layout = s.layout;
+  const char c = *text;
+  if (s.wrap_due) {
+    s.wrap_due = false;
+    s.column = 0;
+    if (c != '\n' && c != '\f') new_line(layout);
+  }
+  switch (c) {
+    case '\n':
+      new_line(layout);
+      s.column = 0;
+      return text + 1;
+    case '\f':
+      next_half(layout);
+      s.column = 0;
+      return text + 1;
+    case '\t':
+      open_half(layout);
+      expand_tab(s);
+      return text + 1;
+    case '\r':
+      open_half(layout);
+      put(layout.out, '\r');
+      s.column = 0;
+      return text + 1;
+    case '\b':
+      open_half(layout);
+      put(layout.out, '\b');
+      if (s.column > 0) --s.column;
+      return text + 1;
+    default:
+      return put_ordinary_run(s, text, end);
+  }
 }
 
 void print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
-    text = print_plain_lines(s, text, end);
-    if (text == end) break;
-    switch (*text) {
-      case '\t':
-        expand_tab(s);
-        ++text;
-        break;
-      case '\n':
-        new_line(s.layout);
-        s.column = 0;
-        ++text;
-        break;
-      case '\f':
-        next_half(s.layout);
-        s.column = 0;
-        ++text;
-        break;
-      case '\r':
-        put(s.layout.out, '\r');
-        ++text;
-        break;
-      default:
-        text = put_ordinary_run(s, text, end);
+    if (s.layout.sheet.half == Half::open) {
+      text = print_plain_lines(s, text, end);
+      if (text == end) break;
     }
+    text = print_next(s, text, end);
   }
 }
 
@@ -217,10 +244,11 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
   int tab_size = layout.settings.tab_size;
   long long tab_stop = std::abs(tab_size);
   TextState state{layout, 0, tab_stop,
-                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1};
+                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1, false};
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   long n;
   while ((n = text_read(input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
+  // A wrap still due is not made: the end of the file ends the line.
   end_file(layout, FileKind::text);
 }
 

@@ -66,4 +66,11 @@ void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, 
     put_sheet_footer(out, settings.print_length, page_no, name, when);
 }
 
+void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+                             StampClock& clock) {
+  if (settings.no_stamp || !settings.no_divider) return;
+  // The sheet's number is that of its right half, which stayed empty.
+  put_sheet_footer(out, settings.print_length, wrap16(page_no + 1), name, clock.now());
+}
+
 }  // namespace kesto

@@ -25,5 +25,9 @@ std::string footer_name(const Settings& settings, const FileNames& file);
 /// The clock is read only for a stamp that is written.
 void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
                   StampClock& clock);
+/// With -v (and without -x), the stamp of a file's last sheet when that
+/// sheet ends with its left half, numbered page_no: every sheet has one.
+void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+                             StampClock& clock);
 
 }  // namespace kesto

@@ -13,10 +13,20 @@ void print_tab(Layout& layout) {
   print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name);
 }
 
-// The divider (unless disabled) and the form feed.
-void end_sheet(Layout& layout) {
+void put_divider_unless_off(Layout& layout) {
   if (!layout.settings.no_divider) put_divider(layout.out, layout.settings.print_length);
-  put_form_feed(layout.out);
+}
+
+// A file's last sheet. In duplex, unless files are combined, the front-side
+// command ejects it in place of the form feed: a printer takes a page side
+// only for a page that holds marks, so the command that starts the next
+// file would meet an empty page and leave it on the back of this leaf.
+void eject_last_sheet(Layout& layout) {
+  put_divider_unless_off(layout);
+  if (layout.settings.duplex && !layout.settings.combine)
+    put_front_side(layout.out);
+  else
+    put_form_feed(layout.out);
 }
 
 }  // namespace
@@ -28,25 +38,45 @@ void start_file(Layout& layout, FileNames file) {
   put_margins(layout.out, areas::left_half);
 }
 
-void next_half(Layout& layout) {
+void close_half(Layout& layout, Half how) {
   print_stamp(layout);
   layout.sheet.line_no = 0;
+  layout.sheet.half = how;
+}
+
+void open_next_half(Layout& layout) {
   if (in_left_half(layout.sheet)) {
     put_margins(layout.out, areas::right_half);
   } else {
     print_tab(layout);
-    end_sheet(layout);
+    put_divider_unless_off(layout);
+    put_form_feed(layout.out);
     put_margins(layout.out, areas::left_half);
   }
   layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
+  layout.sheet.half = Half::open;
+}
+
+void next_half(Layout& layout) {
+  if (layout.sheet.half == Half::filled) {
+    layout.sheet.half = Half::ended;
+    return;
+  }
+  open_half(layout);
+  close_half(layout, Half::ended);
 }
 
 void end_file(Layout& layout, FileKind kind) {
-  print_stamp(layout);
-  // A text file's last sheet holding only a left half still gets its tab.
-  if (kind == FileKind::text && in_left_half(layout.sheet)) layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
+  SheetState& sheet = layout.sheet;
+  if (sheet.half == Half::open) print_stamp(layout);
+  if (in_left_half(sheet)) {
+    print_left_sheet_footer(layout.out, layout.settings, sheet.page_no, footer_name(layout.settings, layout.file),
+                            layout.clock);
+    // A text file's last sheet holding only a left half still gets its tab.
+    if (kind == FileKind::text) sheet.page_no = wrap16(sheet.page_no + 1);
+  }
   print_tab(layout);
-  end_sheet(layout);
+  eject_last_sheet(layout);
 }
 
 }  // namespace kesto

@@ -13,10 +13,20 @@
 
 namespace kesto {
 
+/// Whether the half page_no is still being filled. A closed half has its
+/// stamp; the next one is opened only when the file has more to print, so
+/// that a file never ends with a half or a sheet that holds nothing of it.
+enum class Half : uint8_t {
+  open,    ///< being filled
+  filled,  ///< closed by the line end that filled it; a form feed next ends nothing more
+  ended,   ///< closed by a form feed
+};
+
 /// Where the layout stands within the current file.
 struct SheetState {
   int16_t line_no = 0;  ///< line ends counted in the current half
   int16_t page_no = 1;  ///< the half's number in the file: odd left, even right
+  Half half = Half::open;
 };
 
 inline bool in_left_half(const SheetState& s) { return (s.page_no & 1) != 0; }
@@ -44,18 +54,32 @@ enum class FileKind { text, screen };
 
 /// Puts the layout at row 0 of the left half of a new sheet, page 1.
 void start_file(Layout& layout, FileNames file);
-/// Closes the current half and opens the next; a right half closes the sheet.
+/// Moves on as a form feed asks: closes the current half, unless the line
+/// end before it just did; the next half opens when there is more to print.
 void next_half(Layout& layout);
-/// Closes the last half and ejects the last sheet.
+/// Closes the last half that was opened and ejects the last sheet.
 void end_file(Layout& layout, FileKind kind);
+
+/// Writes the stamp of the current half and closes it.
+void close_half(Layout& layout, Half how);
+/// Opens the half after a closed one: the right half's margins, or the end
+/// of the sheet and the next sheet's left half.
+void open_next_half(Layout& layout);
+
+/// Called before anything of the file is written: a closed half is followed
+/// by the next one only now.
+inline void open_half(Layout& layout) {
+  if (layout.sheet.half != Half::open) open_next_half(layout);
+}
 
 /// Ends the current output line, or the half when it is full. Inline: the
 /// text printer calls it for every line of a listing.
 inline void new_line(Layout& layout) {
+  open_half(layout);
   // Counted in int so that a half of 32767 lines still ends.
   int line_no = layout.sheet.line_no + 1;
   if (line_no > layout.settings.lines_per_half) {
-    next_half(layout);
+    close_half(layout, Half::filled);
     return;
   }
   layout.sheet.line_no = wrap16(line_no);

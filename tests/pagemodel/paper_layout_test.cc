@@ -42,13 +42,6 @@ std::string half_footer(const std::string& name, int page) {
   return "File: " + padded(name, 48) + stamp_date + " " + stamp_time + " Page " + number;
 }
 
-/// Empty rows and, below them, the footer row.
-std::vector<std::string> footer_only(int footer_row, const std::string& footer) {
-  std::vector<std::string> rows(static_cast<std::size_t>(footer_row), "");
-  rows.push_back(footer);
-  return rows;
-}
-
 class OnPaper : public ::testing::Test {
  protected:
   /// The job for the files, in order, with the options in front of them.
@@ -70,7 +63,7 @@ class OnPaper : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(OnPaper, SixtyOneLinesFillTheLeftHalfAndTheEmptyRightHalfGetsPageTwo) {
+TEST_F(OnPaper, SixtyOneLinesFillTheLeftHalfAndNoRightHalfFollows) {
   PageModel model = print(numbered_lines(61));
   ASSERT_EQ(model.sheets.size(), 1u);
   std::vector<std::string> left = half_text(model.sheets[0], 0);
@@ -78,9 +71,7 @@ TEST_F(OnPaper, SixtyOneLinesFillTheLeftHalfAndTheEmptyRightHalfGetsPageTwo) {
   for (int row = 0; row < 61; ++row) EXPECT_EQ(left[row], "line " + std::to_string(row + 1));
   EXPECT_EQ(left[61], "");
   EXPECT_EQ(left[62], half_footer("f.txt", 1));
-  std::vector<std::string> right = half_text(model.sheets[0], 1);
-  ASSERT_EQ(right.size(), 63u);
-  EXPECT_EQ(right, footer_only(62, half_footer("f.txt", 2)));
+  EXPECT_TRUE(half_text(model.sheets[0], 1).empty());
 }
 
 TEST_F(OnPaper, LineSixtyTwoStandsOnRowZeroOfTheRightHalf) {
@@ -89,14 +80,11 @@ TEST_F(OnPaper, LineSixtyTwoStandsOnRowZeroOfTheRightHalf) {
   EXPECT_EQ(find_text(model, "line 62"), (Place{1, 1, 0, 92}));
 }
 
-TEST_F(OnPaper, HundredTwentyTwoLinesLeaveASecondSheetWithOnlyTheFooterOfPageThree) {
+TEST_F(OnPaper, HundredTwentyTwoLinesFillOneSheet) {
   PageModel model = print(numbered_lines(122));
-  ASSERT_EQ(model.sheets.size(), 2u);
+  ASSERT_EQ(model.sheets.size(), 1u);
   EXPECT_EQ(find_text(model, "line 122"), (Place{1, 1, 60, 92}));
-  const Sheet& second = model.sheets[1];
-  EXPECT_EQ(half_text(second, 0), footer_only(62, half_footer("f.txt", 3)));
-  EXPECT_TRUE(half_text(second, 1).empty());
-  EXPECT_EQ(divider_rows(second).size(), 125u);
+  EXPECT_EQ(row_text(model.sheets[0], 62, 1), half_footer("f.txt", 2));
 }
 
 TEST_F(OnPaper, TheDividerRunsInHalfRowsFromRowZeroToThePrintLength) {
@@ -134,8 +122,9 @@ TEST_F(OnPaper, WithoutTheDividerEachSheetGetsOneFullWidthFooter) {
               "File: " + padded("f.txt", 133) + "Page: " + padded(std::to_string(sheet), 3) + " " + stamp_date + " " +
                   stamp_time);
   }
-  // The last sheet holds only a left half, closed while its page number is odd.
-  EXPECT_EQ(row_text(model.sheets[2], 62, full_width), "");
+  // The last sheet holds only a left half, and still gets its stamp.
+  EXPECT_EQ(row_text(model.sheets[2], 62, full_width),
+            "File: " + padded("f.txt", 133) + "Page: 3   " + stamp_date + " " + stamp_time);
   EXPECT_EQ(find_text(model, "line 250"), (Place{3, 0, 5, 5}));
 }
 
