@@ -20,10 +20,14 @@ TEST(Characters, EachCharacterOfBothSetsPrintsAsItself) {
   for (int byte = 0; byte < 256; ++byte) {
     for (pcl::SymbolSet set : {pcl::SymbolSet::windows_latin_1, pcl::SymbolSet::pc8}) {
       Printed form = printed_form(set, static_cast<unsigned char>(byte));
-      if (form.effect != ByteEffect::character || form.character < 0x20) continue;
+      if (form.effect != ByteEffect::character || form.character < 0x20) {
+        continue;
+      }
       PrinterCharacter chosen = printer_character(form.character);
       EXPECT_EQ(shown(chosen), form.character) << "U+" << std::hex << static_cast<uint32_t>(form.character);
-      if (set == pcl::SymbolSet::windows_latin_1) EXPECT_EQ(chosen.set, kesto::SymbolSet::windows_latin_1);
+      if (set == pcl::SymbolSet::windows_latin_1) {
+        EXPECT_EQ(chosen.set, kesto::SymbolSet::windows_latin_1);
+      }
     }
   }
 }

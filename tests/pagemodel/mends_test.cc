@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pcl/kesto_sheet.h"
+#include "pagemodel/kesto_sheet.h"
 #include "pcl/page_model.h"
 #include "test_support.h"
 

@@ -201,18 +201,17 @@ TEST_F(OnPaper, IbmModeHoldsSixtySixLinesAHalfWithoutFooterOrTab) {
 }
 
 TEST_F(OnPaper, DuplexFilesStartOnAFrontUnlessCombined) {
-  // kesto ends a file's last sheet with a form feed, so the ESC &a1G in
-  // front of the next file falls on a page without marks: a printer does
-  // nothing with it and the second file takes the back of leaf 2. Only the
-  // older reading of the command starts it on a front. (kesto is to end
-  // that sheet with ESC &a1G itself under -d without -c.)
+  // Under -d without -c kesto ends a file's last sheet with ESC &a1G, which
+  // ejects the marked page and puts the next on a front, so the second file
+  // starts on leaf 3 whichever way the printer reads the command; combined,
+  // it takes the back of leaf 2.
   struct {
     std::vector<std::string> options;
     PageSideRule side_rule;
     Side second_file_side;
     int second_file_leaf;
   } cases[] = {
-      {{"-d"}, PageSideRule::marked_page, Side::back, 2},
+      {{"-d"}, PageSideRule::marked_page, Side::front, 3},
       {{"-d"}, PageSideRule::any_page, Side::front, 3},
       {{"-d", "-c"}, PageSideRule::marked_page, Side::back, 2},
       {{"-d", "-c"}, PageSideRule::any_page, Side::back, 2},

@@ -275,13 +275,11 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
   } cases[] = {
       {"simplex, two sheets", {}, {numbered_lines(200, "line")}, false, {1, 2}},
       {"duplex: front and back in order", {"-d"}, {numbered_lines(200, "line")}, false, {1, 2}},
-      // Today the second file lands on the back of the first one's leaf,
-      // as HP printers take kesto's stream: no blank page.
       {"duplex: a leaf with no back gets a blank page",
        {"-d"},
        {numbered_lines(70, "first"), numbered_lines(200, "second")},
        false,
-       {1, 2, 3}},
+       {1, 0, 2, 3}},
       {"no divider, one stamp a sheet", {"-v"}, {numbered_lines(120, "wide")}, false, {1}},
       {"index tab: shading and its label", {"-m1", "-nTab label"}, {numbered_lines(50, "tab")}, false, {1}},
       {"Forth screens", {"-s"}, {screens(8)}, false, {1, 2}},
