@@ -36,7 +36,7 @@ Parsed parse(std::vector<std::string>& storage, const char* kesto) {
   std::FILE* err = open_memstream(&err_text, &err_size);
   p.job = std::make_unique<Job>(*p.system, Console{stdout, err});
   SettingsOutcome outcome = read_settings(*p.job, static_cast<int>(argv.size()), argv.data());
-  p.ok = outcome.ok;
+  p.ok = outcome.request != SettingsOutcome::usage_error;
   for (int i = 1; i < outcome.retained; ++i) p.retained.push_back(argv[i]);
   std::fclose(err);
   p.err.assign(err_text, err_size);
@@ -67,7 +67,8 @@ TEST(Options, WordsAndKestoGiveTheirSettings) {
        [](const Settings& s) { EXPECT_STREQ(s.output_name, "dx"); EXPECT_EQ(s.duplex, 0); }},
       {"a string option alone is the empty text", {"-o"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_STREQ(s.output_name, ""); }},
-      {"a lone - is dropped", {"-", "a"}, nullptr, true, {"a"}, [](const Settings&) {}},
+      {"a lone - is a file argument: standard input", {"-", "a"}, nullptr, true, {"-", "a"}, [](const Settings&) {}},
+      {"KESTO: a lone - changes nothing", {"x"}, "-", true, {"x"}, [](const Settings&) {}},
       {"files and options mix in any order", {"a.txt", "-d", "b.txt"}, nullptr, true, {"a.txt", "b.txt"},
        [](const Settings& s) { EXPECT_EQ(s.duplex, 1); }},
       {"the last value wins", {"-p50", "-p60"}, nullptr, true, {},

@@ -17,6 +17,7 @@ void print_tab(Layout& layout) {
 void end_sheet(Layout& layout) {
   if (!layout.settings.no_divider) put_divider(layout.out, layout.settings.print_length);
   put_form_feed(layout.out);
+  count_sheet(layout.count, layout.settings);
 }
 
 }  // namespace
@@ -25,6 +26,7 @@ void start_file(Layout& layout, FileNames file) {
   layout.file = std::move(file);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
+  count_file_start(layout.count, layout.settings);
   put_margins(layout.out, areas::left_half);
 }
 
