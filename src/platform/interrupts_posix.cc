@@ -1,7 +1,9 @@
 // Holding off SIGINT, SIGTERM and SIGHUP while the whole job is handed to
 // the spooler: a handover cut short could leave a half-made job in the
-// queue. The signals keep their own dispositions; held, they wait in the
-// mask, which lp inherits too, and end the process once the hold goes.
+// queue. The signals keep their own dispositions (no handler, no state):
+// held, they wait in the mask and end the process as they would have once
+// the hold goes. Until then nothing else runs but the handover and the last
+// messages.
 #include <signal.h>
 
 #include "platform/native.h"

@@ -5,7 +5,6 @@
 // opens, so a missing spooler is known before any work is done.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +115,13 @@ std::optional<std::string> wait_for_spooler(pid_t pid) {
   return "the print spooler (lp) was ended by signal " + std::to_string(WTERMSIG(status));
 }
 
+bool interrupt_waiting() {
+  sigset_t waiting;
+  if (::sigpending(&waiting) != 0) return false;
+  return sigismember(&waiting, SIGINT) == 1 || sigismember(&waiting, SIGTERM) == 1 ||
+         sigismember(&waiting, SIGHUP) == 1;
+}
+
 std::string read_all(int fd) {
   std::string text;
   char buffer[4096];
@@ -154,6 +160,9 @@ class SpoolerSink final : public OutputSink {
 
  private:
   std::optional<std::string> hand_over() {
+    // A signal that came before lp has the job still ends the run with
+    // nothing printed, once the hold that keeps it waiting goes.
+    if (interrupt_waiting()) return "interrupted: the job was not handed to the print spooler";
     struct stat st;
     if (::fstat(fd_, &st) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
       return "the job's temporary file: " + error_text(errno);
@@ -168,29 +177,31 @@ class SpoolerSink final : public OutputSink {
     return std::nullopt;
   }
 
+  // lp reads the job from the start of the file and writes its answer into
+  // the pipe. It ignores the signals that end a run: from the moment it has
+  // the job, a Ctrl-C meant for kesto must not cut the handover short. The
+  // disposition survives exec and any shell between, as a mask would not.
   std::optional<std::string> run_lp(int answer_pipe[2]) {
     keep_child_statuses();
     // No shell, and the title is one word after -t: nothing in it can reach
     // lp as an option. "-o raw" passes the PCL through untouched.
     char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-t"), title_.data(), const_cast<char*>("-o"),
                     const_cast<char*>("raw"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd_, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, answer_pipe[1], STDOUT_FILENO);
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid;
-    int error = ::posix_spawn(&pid, lp_.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fd_, STDIN_FILENO);
+      ::dup2(answer_pipe[1], STDOUT_FILENO);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_IGN);
+      ::signal(SIGPIPE, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(lp_.c_str(), argv, environ);
+      ::_exit(127);
+    }
+    int error = errno;
     ::close(answer_pipe[1]);
-    if (error != 0) {
+    if (pid < 0) {
       ::close(answer_pipe[0]);
       return "the print spooler (lp) could not be started: " + error_text(error);
     }
