@@ -144,15 +144,19 @@ class SpoolerSink final : public OutputSink {
 
   std::optional<Error> write(const char* data, std::size_t count) override {
     std::optional<Error> failed = write_all(fd_, data, count);
-    if (failed) failed->text += " (in the job's temporary file in " + dir_ + ")";
+    if (failed) {
+      failed->text += " (in the job's temporary file in " + dir_ + ")";
+      incomplete_ = true;
+    }
     return failed;
   }
   void set_title(const std::string& title) override { title_ = spooler_title(title); }
   std::optional<std::string> request_id() const override { return request_id_; }
 
-  // The job is whole: lp reads it from the start of the file.
+  // lp gets the job only when all of it was written.
   std::optional<std::string> close() override {
-    std::optional<std::string> failed = hand_over();
+    std::optional<std::string> failed =
+        incomplete_ ? std::optional<std::string>("the job was not handed to the print spooler") : hand_over();
     std::optional<std::string> closed = close_fd(fd_);
     fd_ = -1;
     return failed ? failed : closed;
@@ -216,6 +220,7 @@ class SpoolerSink final : public OutputSink {
   std::string lp_;
   std::string dir_;
   std::string title_ = "kesto";
+  bool incomplete_ = false;
   std::optional<std::string> request_id_;
 };
 

@@ -222,9 +222,8 @@ for signal in INT TERM; do
   tag=cut_short_$signal
   before=$(last_job_id)
   rm -f "$SERVER/out/alpha.pcl"
-  { cat big.txt 2>/dev/null || cat "$WORK/in/big.txt"; sleep 3; } |
-    (cd "$WORK/in" && exec "$ENV" --default-signal=INT LPDEST=alpha "$KESTO_BIN" small.txt - \
-      >"$WORK/$tag.out" 2>"$WORK/$tag.err") &
+  (cd "$WORK/in" && exec "$ENV" --default-signal=INT LPDEST=alpha "$KESTO_BIN" small.txt - \
+    >"$WORK/$tag.out" 2>"$WORK/$tag.err") < <(cat "$WORK/in/big.txt"; exec sleep 3 2>/dev/null) &
   pid=$!
   sleep 0.5
   kill -"$signal" "$pid"

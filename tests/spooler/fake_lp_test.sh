@@ -123,8 +123,8 @@ EOF
 for signal in INT TERM HUP; do
   tag=cut_short_$signal
   rm -f "$WORK/lp.started"
-  { printf 'a line\n'; sleep 3; } | (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" \
-    "$KESTO_BIN" small.txt - >"$WORK/$tag.out" 2>"$WORK/$tag.err") &
+  (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" \
+    "$KESTO_BIN" small.txt - >"$WORK/$tag.out" 2>"$WORK/$tag.err") < <(printf 'a line\n'; exec sleep 3 2>/dev/null) &
   pid=$!
   sleep 0.3
   kill -"$signal" "$pid"
