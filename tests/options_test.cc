@@ -150,6 +150,43 @@ TEST(Options, EmptyCommandLineListsUsageAndEndsWithStatusOne) {
   EXPECT_EQ(r.pcl, "");  // the output is never opened
 }
 
+TEST(Options, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
+  ScopedEnv env("KESTO", "-d");
+  std::string usage_with_duplex = initial_usage;
+  std::string d_off = "printing                  (value is FALSE)";
+  usage_with_duplex.replace(usage_with_duplex.find(d_off), d_off.size(), "printing                  (value is TRUE )");
+  std::string p60 = usage_with_duplex;
+  p60.replace(p60.find("(value is 62   )"), 16, "(value is 60   )");
+  struct {
+    std::vector<std::string> words;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, banner + usage_with_duplex, ""},
+      {{"-p60", "--help", "a.txt"}, 0, banner + p60, ""},
+      {{"--version"}, 0, "Kesto, version 2.5\n", ""},
+      {{"-Q", "--version"}, 0, "Kesto, version 2.5\n", ""},
+      {{"--helps"}, 1, banner, "Illegal argument <->.   Legal arguments are:\n\n" + usage_with_duplex},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0]);
+    RunResult r = run_kesto(c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.pcl, "");
+  }
+}
+
+TEST(Options, AnIllegalLetterFromKestoSaysSo) {
+  ScopedEnv env("KESTO", "-d -m2");
+  RunResult r = run_kesto({"a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Illegal argument < >.   Legal arguments are:");
+  EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1),
+            "kesto: the illegal letter < > came from the KESTO variable, which holds \"-d -m2\"\n");
+}
+
 TEST(Options, UsageShowsTheValuesFromKesto) {
   ScopedEnv env("KESTO", "-dp50");
   RunResult r = run_kesto({});
