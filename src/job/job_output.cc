@@ -64,7 +64,8 @@ int finish_job(Job& job) {
     report(job, "error closing " + name, *close_failed);
     return exit_output_failed;
   }
-  if (std::optional<std::string> id = job.sink->request_id()) std::fprintf(job.messages, "Request id: %s\n", id->c_str());
+  if (std::optional<std::string> id = job.sink->request_id())
+    std::fprintf(job.messages, "Request id: %s\n", id->c_str());
   print_closing_line(job);
   return 0;
 }

@@ -76,8 +76,8 @@ void report_usage_error(Job& job, const SettingsOutcome& outcome) {
                err);
   list_options(job, err);
   if (parse.status == ParseResult::IllegalLetter && outcome.in_environment)
-    report(job, std::string("the illegal letter <") + parse.illegal_letter + "> came from the KESTO variable, which holds \"" +
-                    job.environment_options + "\"");
+    report(job, std::string("the illegal letter <") + parse.illegal_letter +
+                    "> came from the KESTO variable, which holds \"" + job.environment_options + "\"");
 }
 
 }  // namespace kesto

@@ -70,7 +70,11 @@ int make_temporary_file(const std::string& dir) {
 // characters; anything else would make it refuse the job.
 std::size_t utf8_length(const std::string& text, std::size_t at) {
   unsigned char lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
+  std::size_t length = lead < 0x80             ? 1
+                       : (lead & 0xe0) == 0xc0 ? 2
+                       : (lead & 0xf0) == 0xe0 ? 3
+                       : (lead & 0xf8) == 0xf0 ? 4
+                                               : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) return 0;
@@ -171,7 +175,8 @@ class SpoolerSink final : public OutputSink {
     if (::fstat(fd_, &st) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
       return "the job's temporary file: " + error_text(errno);
     int answer_pipe[2];
-    if (::pipe2(answer_pipe, O_CLOEXEC) != 0) return "the print spooler (lp) could not be started: " + error_text(errno);
+    if (::pipe2(answer_pipe, O_CLOEXEC) != 0)
+      return "the print spooler (lp) could not be started: " + error_text(errno);
     std::optional<std::string> failed = run_lp(answer_pipe);
     if (failed) return failed;
     off_t read_to = ::lseek(fd_, 0, SEEK_CUR);
