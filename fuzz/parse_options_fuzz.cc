@@ -69,11 +69,11 @@ std::size_t make_table(MadeUpTable& t, const uint8_t* data, std::size_t size) {
 }
 
 // The words that parse_options must retain: the non-option words in order,
-// up to the word with the illegal letter.
+// a lone "-" among them, up to the word with the illegal letter.
 std::vector<char*> expected_retained(const std::vector<char*>& argv, std::size_t stop) {
   std::vector<char*> kept;
   for (std::size_t i = 1; i < stop; ++i)
-    if (argv[i][0] != '-') kept.push_back(argv[i]);
+    if (argv[i][0] != '-' || argv[i][1] == '\0') kept.push_back(argv[i]);
   return kept;
 }
 

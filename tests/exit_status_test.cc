@@ -1,10 +1,15 @@
-// Exit statuses through the output: clean, unopenable, and failing writes.
+// Exit statuses and the messages that go with them: clean jobs, outputs
+// that cannot be opened or fail, runs that print nothing and so send
+// nothing, the output that is also an input, reasons for every failure, and
+// where the messages go.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "expected_pcl.h"
+#include "job/run_job.h"
 #include "test_support.h"
 
 namespace kesto::testing {
@@ -48,21 +53,150 @@ TEST_F(ExitStatus, AFullDeviceIs255WithTheReason) {
   EXPECT_EQ(r.err, "kesto: error writing to /dev/full: No space left on device\n");
 }
 
-TEST_F(ExitStatus, FilesThatFailDoNotChangeTheStatus) {
-  std::string out = dir.path() + "/out.pcl";
-  RunResult r = run_kesto({"-o" + out, dir.path() + "/missing.txt", dir.path()}, true);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(same_bytes(pcl::header() + pcl::job_end, read_file(out)));
+// Every case prints nothing: the output is never opened, status 1.
+TEST_F(ExitStatus, NothingPrintedNothingSent) {
+  struct {
+    const char* what;
+    std::vector<std::string> words;
+    std::string out;  // after the banner
+    std::string err;
+  } cases[] = {
+      {"options but no file argument", {"-ojob.pcl", "-d"}, "", "kesto: no file to print; nothing was written\n"},
+      {"no argument matches",
+       {"-ojob.pcl", "missing.txt", "none*.txt"},
+       "File missing.txt not found.\nFile none*.txt not found.\n",
+       "kesto: missing.txt: No such file or directory\nkesto: none*.txt: no regular file matches\n"
+       "kesto: no file to print; nothing was written\n"},
+      {"found, but none opens",
+       {"-ojob.pcl", "locked.txt"},
+       "Error opening file: locked.txt.\n",
+       "kesto: locked.txt: Permission denied\nkesto: no file to print; nothing was written\n"},
+      {"the output named as an input", {"-oa.txt", "a.txt"}, "",
+       "kesto: the output a.txt is also an input; nothing was written\n"},
+      {"the output among a pattern's matches", {"-oa.txt", "*.txt"}, "",
+       "kesto: the output a.txt is also an input; nothing was written\n"},
+      {"standard input is the output file", {"-oa.txt", "-"}, "",
+       "kesto: the output a.txt is also an input; nothing was written\n"},
+      {"standard output is an input", {"-o-", "a.txt"}, "",
+       "kesto: the output - is also an input; nothing was written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    system.add_file("a.txt", "a\n");
+    system.add_file("locked.txt", "secret\n");
+    system.files["locked.txt"].refuses_opening = EACCES;
+    system.standard_input = "from a pipe\n";
+    system.standard_input_path = "a.txt";
+    system.standard_output_path = "a.txt";
+    RunResult r = run_kesto(system, c.words);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(system.outputs.empty()) << "an output was opened";
+    EXPECT_EQ(system.files["a.txt"].content, "a\n");
+    // With the job going to standard output, the banner goes to standard error.
+    bool to_standard_output = system.output_kind(c.words[0].substr(2)) == platform::OutputKind::standard_output;
+    EXPECT_EQ(r.out, to_standard_output ? "" : banner + c.out);
+    EXPECT_EQ(r.err, to_standard_output ? banner + c.out + c.err : c.err);
+  }
 }
 
-TEST_F(ExitStatus, AnOutputThatAPatternMatchesIsNotReadBack) {
-  // Read while it is written, the output would grow without end.
-  std::string a = dir.write("a.txt", "x\n");
-  std::string out = dir.write("out.txt", "old");
-  RunResult r = run_kesto({"-o" + out, dir.path() + "/*.txt"}, true);
+TEST_F(ExitStatus, EveryFailureSaysWhyAndTheJobGoesOn) {
+  FakeSystem system;
+  system.add_file("a.txt", "a\n");
+  system.add_file("locked.txt", "x");
+  system.files["locked.txt"].refuses_opening = EACCES;
+  system.directories.insert("src");
+  system.standard_input = "piped\n";
+  RunResult r = run_kesto(system, {"-ojob.pcl", "src", "locked.txt", "-", "nothing*", "a.txt", "-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string(banner) + "Now printing file: " + a + "\nFile " + out + " is the output, not printed.\n");
-  EXPECT_TRUE(same_bytes(run_kesto({a}).pcl, read_file(out)));
+  EXPECT_EQ(r.out, std::string(banner) +
+                       "File src not found.\n"
+                       "Error opening file: locked.txt.\n"
+                       "Now printing file: -\n"
+                       "File nothing* not found.\n"
+                       "Now printing file: a.txt\n"
+                       "Done: 2 sheets on 2 leaves of paper.\n");
+  EXPECT_EQ(r.err,
+            "kesto: src: is a directory\n"
+            "kesto: locked.txt: Permission denied\n"
+            "kesto: nothing*: no regular file matches\n"
+            "kesto: -: standard input is printed once; this - is left out\n");
+  // Standard input is "stdin" in the stamp.
+  EXPECT_NE(r.pcl.find("File: stdin "), std::string::npos);
+  EXPECT_NE(r.pcl.find("piped\r\n"), std::string::npos);
+}
+
+// The job stream holds nothing but the job: every message goes to standard
+// error, the banner first.
+TEST_F(ExitStatus, AJobOnStandardOutputMovesTheMessagesToStandardError) {
+  for (const char* output : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(output);
+    FakeSystem system;
+    system.add_file("a.txt", "a\n");
+    system.standard_output_path = "/dev/stdout";
+    RunResult r = run_kesto(system, {std::string("-o") + output, "a.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(banner) + "Now printing file: a.txt\nDone: 1 sheet on 1 leaf of paper.\n");
+    EXPECT_EQ(r.pcl.substr(0, 2), "\033E");
+  }
+}
+
+TEST_F(ExitStatus, TheSpoolerGetsATitleAndItsRequestIdIsShown) {
+  struct {
+    std::vector<std::string> files;
+    std::string title;
+  } cases[] = {
+      {{"a.txt"}, "kesto: a.txt"},
+      {{"a.txt", "b.txt", "c.txt"}, "kesto: a.txt and 2 more"},
+      {{"-", "a.txt"}, "kesto: stdin and 1 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    FakeSystem system;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) system.add_file(name, "x\n");
+    system.standard_input = "y\n";
+    system.spooler_request_id = "laser-42";
+    RunResult r = run_kesto(system, c.files);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(system.spooler_title, c.title);
+    EXPECT_EQ(system.interrupt_holds, 1);
+    std::string tail = "Request id: laser-42\nDone: " + std::to_string(c.files.size()) + " sheet" +
+                       (c.files.size() == 1 ? "" : "s") + " on " + std::to_string(c.files.size()) + " lea" +
+                       (c.files.size() == 1 ? "f" : "ves") + " of paper.\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
+  }
+}
+
+// The messages' own stream is checked at the end too.
+TEST_F(ExitStatus, MessagesThatCannotBeWrittenAre255) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  FakeSystem system;
+  system.add_file("a.txt", "a\n");
+  std::string w0 = "kesto", w1 = "-ojob.pcl", w2 = "a.txt", w3 = "-o-";
+  char* to_file[] = {w0.data(), w1.data(), w2.data(), nullptr};
+  RunResult r;
+  {
+    char* err_text = nullptr;
+    std::size_t err_size = 0;
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    EXPECT_EQ(run_job(3, to_file, system, {full, err}), 255);
+    std::fclose(err);
+    EXPECT_EQ(std::string(err_text, err_size), "kesto: error writing to standard output: No space left on device\n");
+    std::free(err_text);
+  }
+  // With the job on standard output the messages go to standard error; when
+  // that fails, the status says so.
+  char* to_standard_output[] = {w0.data(), w3.data(), w2.data(), nullptr};
+  char* out_text = nullptr;
+  std::size_t out_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  EXPECT_EQ(run_job(3, to_standard_output, system, {out, full}), 255);
+  std::fclose(out);
+  EXPECT_EQ(out_size, 0u);
+  std::free(out_text);
+  std::fclose(full);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "fake_system.h"
 
 #include <fnmatch.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@ platform::Error error_of(int code) { return {code, std::strerror(code)}; }
 class FakeInput final : public platform::InputFile {
  public:
   explicit FakeInput(const FakeSystem::File& file) : file_(file) {}
+  explicit FakeInput(const std::string& content) : own_{content, std::nullopt, std::nullopt}, file_(own_) {}
   platform::ReadResult read(char* buffer, std::size_t count) override {
     std::size_t end = file_.content.size();
     if (file_.fails_after) {
@@ -31,8 +33,29 @@ class FakeInput final : public platform::InputFile {
   }
 
  private:
+  FakeSystem::File own_;
   const FakeSystem::File& file_;
   std::size_t at_ = 0;
+};
+
+// The spooler's stand-in: it keeps the job, the title it was given and
+// answers with the request id.
+class FakeSpooler final : public platform::OutputSink {
+ public:
+  FakeSpooler(std::string& bytes, std::string& title, std::optional<std::string> id)
+      : bytes_(bytes), title_(title), id_(std::move(id)) {}
+  std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    bytes_.append(data, count);
+    return std::nullopt;
+  }
+  std::optional<std::string> close() override { return std::nullopt; }
+  void set_title(const std::string& title) override { title_ = title; }
+  std::optional<std::string> request_id() const override { return id_; }
+
+ private:
+  std::string& bytes_;
+  std::string& title_;
+  std::optional<std::string> id_;
 };
 
 platform::FoundFile found(const std::string& path, std::size_t index) {
@@ -42,19 +65,62 @@ platform::FoundFile found(const std::string& path, std::size_t index) {
 
 }  // namespace
 
-std::vector<platform::FoundFile> FakeSystem::find_files(const std::string& argument) {
-  std::vector<platform::FoundFile> matches;
+platform::FileSearch FakeSystem::find_files(const std::string& argument) {
+  platform::FileSearch search;
   std::size_t index = 0;
   for (const auto& [path, file] : files) {
-    if (path == argument) return {found(path, index)};
+    if (path == argument) return {{found(path, index)}, {}};
     ++index;
   }
   index = 0;
   for (const auto& [path, file] : files) {
-    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) matches.push_back(found(path, index));
+    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index));
     ++index;
   }
-  return matches;
+  if (directories.count(argument) != 0)
+    search.not_found = {platform::NotFound::directory, {}};
+  else if (argument.find_first_of("*?[") != std::string::npos)
+    search.not_found = {platform::NotFound::no_match, {}};
+  else
+    search.not_found = {platform::NotFound::system_error, error_of(ENOENT)};
+  return search;
+}
+
+platform::FileId FakeSystem::id_of(const std::string& path) const {
+  auto it = files.find(path);
+  if (it == files.end()) return {};
+  return {1, static_cast<uint64_t>(std::distance(files.begin(), it)) + 1};
+}
+
+platform::Opened<platform::InputFile> FakeSystem::open_standard_input() {
+  if (!standard_input) return {nullptr, error_of(EBADF)};
+  return {std::make_unique<FakeInput>(*standard_input), {}};
+}
+
+platform::FileId FakeSystem::standard_input_id() { return id_of(standard_input_path); }
+
+platform::OutputKind FakeSystem::output_kind(const std::string& name) {
+  if (name == "-" || (!standard_output_path.empty() && name == standard_output_path))
+    return platform::OutputKind::standard_output;
+  if (::strcasecmp(name.c_str(), "PRN") == 0) return platform::OutputKind::spooler;
+  return platform::OutputKind::file;
+}
+
+platform::FileId FakeSystem::output_file_id(const std::string& name) {
+  switch (output_kind(name)) {
+    case platform::OutputKind::spooler:
+      return {};
+    case platform::OutputKind::standard_output:
+      return id_of(standard_output_path);
+    case platform::OutputKind::file:
+      break;
+  }
+  return id_of(name);
+}
+
+std::unique_ptr<platform::InterruptHold> FakeSystem::hold_interrupts() {
+  ++interrupt_holds;
+  return std::make_unique<platform::InterruptHold>();
 }
 
 platform::Opened<platform::InputFile> FakeSystem::open_input(const std::string& path) {
@@ -69,6 +135,8 @@ platform::Opened<platform::OutputSink> FakeSystem::open_output(const std::string
     return {nullptr, error_of(refused->second)};
   std::string& bytes = outputs[name];
   bytes.clear();
+  if (output_kind(name) == platform::OutputKind::spooler)
+    return {std::make_unique<FakeSpooler>(bytes, spooler_title, spooler_request_id), {}};
   return {std::make_unique<MemorySink>(bytes), {}};
 }
 

@@ -1,11 +1,12 @@
-// A System for tests: files, outputs, clock and environment held in memory,
-// with faults to order.
+// A System for tests: files, standard input, outputs, clock and environment
+// held in memory, with faults to order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,20 @@ class FakeSystem final : public platform::System {
   /// Files by path; a file argument matches a path exactly, or as a pattern
   /// in the manner of fnmatch(3), in byte order.
   std::map<std::string, File> files;
-  /// What each output received, by name.
+  /// Paths that are directories.
+  std::set<std::string> directories;
+  /// What standard input holds; unset, it cannot be read.
+  std::optional<std::string> standard_input;
+  /// The path of the file that standard input or standard output is, if any.
+  std::string standard_input_path, standard_output_path;
+  /// What each output received, by name; "-" is standard output, PRN (any
+  /// case) the spooler.
   std::map<std::string, std::string> outputs;
+  /// The spooler's title for its job, and the request id it answers with.
+  std::string spooler_title;
+  std::optional<std::string> spooler_request_id;
+  /// How often the interrupts were held.
+  int interrupt_holds = 0;
   /// Output names that cannot be opened, with the error number.
   std::map<std::string, int> refused_outputs;
   /// Environment variables.
@@ -53,12 +66,20 @@ class FakeSystem final : public platform::System {
 
   void add_file(const std::string& path, std::string content) { files[path].content = std::move(content); }
 
-  std::vector<platform::FoundFile> find_files(const std::string& argument) override;
+  platform::FileSearch find_files(const std::string& argument) override;
   platform::Opened<platform::InputFile> open_input(const std::string& path) override;
+  platform::Opened<platform::InputFile> open_standard_input() override;
+  platform::FileId standard_input_id() override;
+  platform::OutputKind output_kind(const std::string& name) override;
+  platform::FileId output_file_id(const std::string& name) override;
   platform::Opened<platform::OutputSink> open_output(const std::string& name) override;
+  std::unique_ptr<platform::InterruptHold> hold_interrupts() override;
   std::optional<int64_t> clock_now() override;
   std::optional<platform::DateTime> local_time(int64_t seconds) override;
   std::optional<std::string> environment(const std::string& name) override;
+
+ private:
+  platform::FileId id_of(const std::string& path) const;
 };
 
 /// A clock that shows start, then steps by step seconds at every reading.

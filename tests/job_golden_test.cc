@@ -134,11 +134,12 @@ TEST_F(GoldenJobs, EachCaseGivesExactlyItsJob) {
   }
 }
 
-TEST_F(GoldenJobs, OptionsWithoutFilesGiveHeaderAndJobEnd) {
+TEST_F(GoldenJobs, OptionsWithoutFilesSendNothing) {
   RunResult r = run_kesto({"-d"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(same_bytes(header(5, true) + job_end, r.pcl));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.pcl, "");
   EXPECT_EQ(r.out, banner);
+  EXPECT_EQ(r.err, "kesto: no file to print; nothing was written\n");
 }
 
 TEST_F(GoldenJobs, MessagesNameEachFileAndEachMiss) {
@@ -147,10 +148,12 @@ TEST_F(GoldenJobs, MessagesNameEachFileAndEachMiss) {
   RunResult r = run_kesto({a, dir.path() + "/missing*.txt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string(banner) + "Now printing file: " + a + "\nFile " + dir.path() +
-                       "/missing*.txt not found.\n");
+                       "/missing*.txt not found.\nDone: 1 sheet on 1 leaf of paper.\n");
 }
 
 TEST_F(GoldenJobs, PaperBinValuesSelectTheirSource) {
+  TempDir dir;
+  std::string a = dir.write("a.txt", "");
   struct {
     const char* option;
     std::string source;
@@ -158,7 +161,8 @@ TEST_F(GoldenJobs, PaperBinValuesSelectTheirSource) {
                {"-b7", "\033&l2H"}, {"-b0", ""},         {"-b-1", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    EXPECT_TRUE(same_bytes(header(5, false, c.source) + job_end, run_kesto({c.option}).pcl));
+    std::string expected = header(5, false, c.source) + front;
+    EXPECT_TRUE(same_bytes(expected, run_kesto({c.option, a}).pcl.substr(0, expected.size())));
   }
 }
 
@@ -169,7 +173,9 @@ TEST_F(GoldenJobs, AReadErrorPartWayPrintsWhatWasReadAndSaysWhy) {
   RunResult r = run_kesto(system, {"-ojob.pcl", "a.txt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(same_bytes(header() + front + left_half + "line one\r\nlin" + footer("a.txt", 1) + eject() + job_end, r.pcl));
-  EXPECT_EQ(r.out, std::string(banner) + "Now printing file: a.txt\nError reading file: a.txt: Input/output error.\n");
+  EXPECT_EQ(r.out, std::string(banner) +
+                       "Now printing file: a.txt\nError reading file: a.txt: Input/output error.\n"
+                       "Done: 1 sheet on 1 leaf of paper.\n");
 }
 
 }  // namespace

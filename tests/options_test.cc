@@ -36,7 +36,7 @@ Parsed parse(std::vector<std::string>& storage, const char* kesto) {
   std::FILE* err = open_memstream(&err_text, &err_size);
   p.job = std::make_unique<Job>(*p.system, Console{stdout, err});
   SettingsOutcome outcome = read_settings(*p.job, static_cast<int>(argv.size()), argv.data());
-  p.ok = outcome.ok;
+  p.ok = outcome.request != SettingsOutcome::usage_error;
   for (int i = 1; i < outcome.retained; ++i) p.retained.push_back(argv[i]);
   std::fclose(err);
   p.err.assign(err_text, err_size);
@@ -67,7 +67,8 @@ TEST(Options, WordsAndKestoGiveTheirSettings) {
        [](const Settings& s) { EXPECT_STREQ(s.output_name, "dx"); EXPECT_EQ(s.duplex, 0); }},
       {"a string option alone is the empty text", {"-o"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_STREQ(s.output_name, ""); }},
-      {"a lone - is dropped", {"-", "a"}, nullptr, true, {"a"}, [](const Settings&) {}},
+      {"a lone - is a file argument: standard input", {"-", "a"}, nullptr, true, {"-", "a"}, [](const Settings&) {}},
+      {"KESTO: a lone - changes nothing", {"x"}, "-", true, {"x"}, [](const Settings&) {}},
       {"files and options mix in any order", {"a.txt", "-d", "b.txt"}, nullptr, true, {"a.txt", "b.txt"},
        [](const Settings& s) { EXPECT_EQ(s.duplex, 1); }},
       {"the last value wins", {"-p50", "-p60"}, nullptr, true, {},
@@ -147,6 +148,43 @@ TEST(Options, EmptyCommandLineListsUsageAndEndsWithStatusOne) {
   EXPECT_EQ(r.out, banner);
   EXPECT_EQ(r.err, initial_usage);
   EXPECT_EQ(r.pcl, "");  // the output is never opened
+}
+
+TEST(Options, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
+  ScopedEnv env("KESTO", "-d");
+  std::string usage_with_duplex = initial_usage;
+  std::string d_off = "printing                  (value is FALSE)";
+  usage_with_duplex.replace(usage_with_duplex.find(d_off), d_off.size(), "printing                  (value is TRUE )");
+  std::string p60 = usage_with_duplex;
+  p60.replace(p60.find("(value is 62   )"), 16, "(value is 60   )");
+  struct {
+    std::vector<std::string> words;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, banner + usage_with_duplex, ""},
+      {{"-p60", "--help", "a.txt"}, 0, banner + p60, ""},
+      {{"--version"}, 0, "Kesto, version 2.5\n", ""},
+      {{"-Q", "--version"}, 0, "Kesto, version 2.5\n", ""},
+      {{"--helps"}, 1, banner, "Illegal argument <->.   Legal arguments are:\n\n" + usage_with_duplex},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0]);
+    RunResult r = run_kesto(c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.pcl, "");
+  }
+}
+
+TEST(Options, AnIllegalLetterFromKestoSaysSo) {
+  ScopedEnv env("KESTO", "-d -m2");
+  RunResult r = run_kesto({"a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Illegal argument < >.   Legal arguments are:");
+  EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1),
+            "kesto: the illegal letter < > came from the KESTO variable, which holds \"-d -m2\"\n");
 }
 
 TEST(Options, UsageShowsTheValuesFromKesto) {

@@ -2,6 +2,7 @@
 // byte, for chosen cases and for random files under random option mixes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -48,7 +49,10 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
     words.push_back(f.full_path);
   }
   RunResult run = run_kesto(system, words);
-  EXPECT_EQ(run.status, 0) << run.err;
+  // A run that opens no file sends nothing.
+  bool any_opens = std::any_of(files.begin(), files.end(), [](const ReferenceFile& f) { return f.opens; });
+  EXPECT_EQ(run.status, any_opens ? 0 : 1) << run.err;
+  if (!any_opens) return {run.pcl, ""};
   int64_t next = clock_start;
   std::string reference = reference_job(o.settings, files, [&] {
     ReferenceStamp stamp = reference_stamp(next);

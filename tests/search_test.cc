@@ -12,7 +12,7 @@ namespace kesto::testing {
 namespace {
 
 std::vector<platform::FoundFile> find_files(const std::string& argument) {
-  return platform::real_system().find_files(argument);
+  return platform::real_system().find_files(argument).files;
 }
 
 std::vector<std::string> paths(const std::vector<platform::FoundFile>& files) {
@@ -31,10 +31,41 @@ TEST(Search, PatternsMatchRegularFilesInByteOrder) {
   ::symlink((d + "/none").c_str(), (d + "/dangling.c").c_str());
   EXPECT_EQ(paths(find_files(d + "/*.c")),
             (std::vector<std::string>{d + "/B.c", d + "/_z.c", d + "/a.c", d + "/b.c", d + "/link.c"}));
-  EXPECT_TRUE(find_files(d + "/dir.c").empty());
-  EXPECT_TRUE(find_files(d + "/fifo.c").empty());
-  EXPECT_TRUE(find_files(d + "/dangling.c").empty());
-  EXPECT_TRUE(find_files(d + "/*.none").empty());
+}
+
+// What the user names is read even when it is no regular file (as
+// <(command) names a FIFO); what cannot be read says why.
+TEST(Search, ANamedFileIsFoundOrSaysWhyNot) {
+  TempDir dir;
+  const std::string& d = dir.path();
+  dir.write("a.c", "x");
+  ::mkdir((d + "/dir.c").c_str(), 0755);
+  ::mkfifo((d + "/fifo.c").c_str(), 0644);
+  ::symlink((d + "/none").c_str(), (d + "/dangling.c").c_str());
+  using N = platform::NotFound;
+  struct {
+    std::string argument;
+    bool found;
+    N::Why why;
+    const char* error;
+  } cases[] = {
+      {d + "/fifo.c", true, N::system_error, ""},
+      {"/dev/null", true, N::system_error, ""},
+      {d + "/dir.c", false, N::directory, ""},
+      {d + "/dangling.c", false, N::system_error, "No such file or directory"},
+      {d + "/a.c/x", false, N::system_error, "Not a directory"},
+      {d + "/*.none", false, N::no_match, ""},
+      {d + "/dir.*", false, N::no_match, ""},
+      {d + "/fifo.*", false, N::no_match, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    platform::FileSearch search = platform::real_system().find_files(c.argument);
+    EXPECT_EQ(search.files.size(), c.found ? 1u : 0u);
+    if (c.found) continue;
+    EXPECT_EQ(search.not_found.why, c.why);
+    EXPECT_EQ(search.not_found.error.text, c.error);
+  }
 }
 
 TEST(Search, AnExistingFileMatchesItselfEvenWithPatternCharacters) {

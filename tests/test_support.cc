@@ -71,14 +71,20 @@ struct MemoryFile {
 class CapturingSystem final : public platform::System {
  public:
   explicit CapturingSystem(std::string& job) : job_(job) {}
-  std::vector<platform::FoundFile> find_files(const std::string& argument) override {
-    return real().find_files(argument);
-  }
+  platform::FileSearch find_files(const std::string& argument) override { return real().find_files(argument); }
   platform::Opened<platform::InputFile> open_input(const std::string& path) override {
     return real().open_input(path);
   }
+  platform::Opened<platform::InputFile> open_standard_input() override { return real().open_standard_input(); }
+  platform::FileId standard_input_id() override { return real().standard_input_id(); }
+  // Whatever the name, the job goes to memory: it is a file to the driver.
+  platform::OutputKind output_kind(const std::string&) override { return platform::OutputKind::file; }
+  platform::FileId output_file_id(const std::string& name) override { return real().output_file_id(name); }
   platform::Opened<platform::OutputSink> open_output(const std::string&) override {
     return {std::make_unique<MemorySink>(job_), {}};
+  }
+  std::unique_ptr<platform::InterruptHold> hold_interrupts() override {
+    return std::make_unique<platform::InterruptHold>();
   }
   std::optional<int64_t> clock_now() override { return real().clock_now(); }
   std::optional<platform::DateTime> local_time(int64_t seconds) override { return real().local_time(seconds); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/output_stream.h"
+#include "base/pcl.h"
 #include "base/settings.h"
 #include "platform/system.h"
 #include "sheet/layout.h"
@@ -22,19 +23,42 @@ struct Console {
 
 struct Job {
   Job(platform::System& system, Console console)
-      : system(system), console(console), clock(system), layout(settings, out, clock) {}
+      : system(system), console(console), messages(console.out), clock(system), layout(settings, out, clock) {}
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
   platform::System& system;
   Console console;
+  /// Where the banner and the progress lines go: standard output, or
+  /// standard error when the job itself goes to standard output.
+  std::FILE* messages;
   Settings settings;
   /// The value of KESTO, kept for the whole run: string options refer into it.
   std::string environment_options;
+  platform::OutputKind output_kind = platform::OutputKind::file;
+  PageSetup setup;
+  /// Open from the first file that opens on: nothing printed, nothing sent.
   std::unique_ptr<platform::OutputSink> sink;
   OutputStream out;
   StampClock clock;
   Layout layout;  ///< refers to settings, out and clock
+  /// Front-side commands of files met before the output opened.
+  int pending_front_sides = 0;
+  int files_printed = 0;
+  std::string first_file;  ///< as the spooler's title names it
+  /// Held from the spooler's handover until the run's last message.
+  std::unique_ptr<platform::InterruptHold> interrupts_held;
 };
+
+/// The output as messages name it.
+inline std::string output_label(const Settings& settings) {
+  std::string name = settings.output_name;
+  return name == "-" ? "standard output" : name;
+}
+
+/// A reason on standard error, "kesto: TEXT", after the messages so far.
+void report(Job& job, const std::string& text);
+/// "kesto: SUBJECT: REASON".
+void report(Job& job, const std::string& subject, const std::string& reason);
 
 }  // namespace kesto

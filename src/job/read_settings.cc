@@ -1,18 +1,15 @@
 // KESTO is one option word read before the command line, so a flag set
-// there stays set and a value given on the command line wins.
+// there stays set and a value given on the command line wins. --help and
+// --version are whole words of the command line, looked for first.
 #include "job/read_settings.h"
 
+#include <cstring>
+#include <vector>
+
 #include "job/kesto_options.h"
-#include "options/parse_options.h"
 
 namespace kesto {
 namespace {
-
-void report_usage(const ParseResult& parse, const OptionTable& table, const Console& console) {
-  if (parse.status == ParseResult::IllegalLetter)
-    std::fprintf(console.err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
-  print_usage(table.data(), option_count, console.err);
-}
 
 // The value stays in the job for the whole run, so string options may refer
 // into it.
@@ -25,29 +22,62 @@ ParseResult parse_environment(Job& job, const OptionTable& table) {
   return parse_options(2, words, table.data(), option_count, job.console.err);
 }
 
-// Tab stops are multiples of the spacing; 0 has none.
-bool refuse_tab_size(const Settings& settings, const OptionTable& table, const Console& console) {
-  if (settings.tab_size != 0) return false;
-  std::fputs("kesto: -t0: the spacing of tab stops must be a whole number other than 0"
-             " (a negative spacing counts as its magnitude)\n",
-             console.err);
-  print_usage(table.data(), option_count, console.err);
-  return true;
+SettingsOutcome::Request command_in(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return SettingsOutcome::help;
+    if (std::strcmp(argv[i], "--version") == 0) return SettingsOutcome::version;
+  }
+  return SettingsOutcome::run;
 }
 
 }  // namespace
 
 SettingsOutcome read_settings(Job& job, int argc, char** argv) {
+  SettingsOutcome outcome;
+  outcome.request = command_in(argc, argv);
+  if (outcome.request == SettingsOutcome::version) return outcome;
+  // For --help, the listing shows the values the other words set; the
+  // parser rearranges the words, and for a run the file arguments must end
+  // up in argv itself.
+  std::vector<char*> words(argv, argv + argc);
+  if (outcome.request == SettingsOutcome::help)
+    std::erase_if(words, [](const char* w) { return std::strcmp(w, "--help") == 0; });
+  char** parsed = outcome.request == SettingsOutcome::help ? words.data() : argv;
+
   OptionTable table = option_table(job.settings);
-  ParseResult parse = parse_environment(job, table);
+  outcome.parse = parse_environment(job, table);
+  outcome.in_environment = outcome.parse.status != ParseResult::Ok;
+  if (!outcome.in_environment)
+    outcome.parse = parse_options(static_cast<int>(words.size()), parsed, table.data(), option_count,
+                                  job.console.err);
+  outcome.retained = outcome.parse.count;
+  bool fine = outcome.parse.status == ParseResult::Ok ||
+              (outcome.parse.status == ParseResult::NoArguments && outcome.request == SettingsOutcome::help);
+  // Tab stops are multiples of the spacing; 0 has none.
+  if (!fine || (outcome.request == SettingsOutcome::run && job.settings.tab_size == 0))
+    outcome.request = SettingsOutcome::usage_error;
+  return outcome;
+}
+
+void list_options(Job& job, std::FILE* stream) {
+  OptionTable table = option_table(job.settings);
+  print_usage(table.data(), option_count, stream);
+}
+
+void report_usage_error(Job& job, const SettingsOutcome& outcome) {
+  std::fflush(job.messages);
+  std::FILE* err = job.console.err;
+  const ParseResult& parse = outcome.parse;
+  if (parse.status == ParseResult::IllegalLetter)
+    std::fprintf(err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
   if (parse.status == ParseResult::Ok)
-    parse = parse_options(argc, argv, table.data(), option_count, job.console.err);
-  if (parse.status != ParseResult::Ok) {
-    report_usage(parse, table, job.console);
-    return {false, parse.count};
-  }
-  if (refuse_tab_size(job.settings, table, job.console)) return {false, parse.count};
-  return {true, parse.count};
+    std::fputs("kesto: -t0: the spacing of tab stops must be a whole number other than 0"
+               " (a negative spacing counts as its magnitude)\n",
+               err);
+  list_options(job, err);
+  if (parse.status == ParseResult::IllegalLetter && outcome.in_environment)
+    report(job, std::string("the illegal letter <") + parse.illegal_letter +
+                    "> came from the KESTO variable, which holds \"" + job.environment_options + "\"");
 }
 
 }  // namespace kesto

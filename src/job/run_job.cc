@@ -1,12 +1,14 @@
-// The job driver: banner, settings, output, header, every file, job end.
+// The job driver: settings, banner, every file argument searched, the
+// output opened with the first file that opens, every file, job end.
 #include "job/run_job.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include "base/pcl.h"
 #include "job/derive_settings.h"
+#include "job/file_arguments.h"
+#include "job/job_output.h"
 #include "job/print_files.h"
 #include "job/read_settings.h"
 #include "version.h"
@@ -15,14 +17,15 @@ namespace kesto {
 namespace {
 
 constexpr int exit_usage = 1;
+constexpr int exit_nothing_printed = 1;
 constexpr int exit_output_failed = 255;
 
-void print_banner(const Console& console) {
-  std::fputs("Kesto, version " KESTO_VERSION "\n", console.out);
-  std::fputs("Two-up PCL 5 listings of text files and Forth screens.\n", console.out);
-  std::fputs("Landscape, 17 characters per inch, two pages to a sheet.\n", console.out);
-  std::fputs("Run without arguments for the list of options.\n", console.out);
-  std::fputs("\n", console.out);
+void print_banner(std::FILE* stream) {
+  std::fputs("Kesto, version " KESTO_VERSION "\n", stream);
+  std::fputs("Two-up PCL 5 listings of text files and Forth screens.\n", stream);
+  std::fputs("Landscape, 17 characters per inch, two pages to a sheet.\n", stream);
+  std::fputs("Run without arguments for the list of options.\n", stream);
+  std::fputs("\n", stream);
 }
 
 // SOURCE_DATE_EPOCH: a whole number of seconds fixes every stamp; anything
@@ -37,68 +40,70 @@ std::optional<int64_t> source_date_epoch(const std::optional<std::string>& value
   return seconds;
 }
 
-bool open_job_output(Job& job) {
-  const char* name = job.settings.output_name;
-  platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
-  if (!opened.file) {
-    std::fprintf(job.console.out, "Error opening print device: %s\n", name);
-    std::fprintf(job.console.err, "kesto: %s: %s\n", name, opened.error.text.c_str());
-    return false;
-  }
-  job.sink = std::move(opened.file);
-  open_stream(job.out, *job.sink);
-  return true;
-}
-
-int close_job_output(Job& job) {
-  put_job_end(job.out);
-  std::optional<std::string> close_failed = close_stream(job.out);
-  const char* name = job.settings.output_name;
-  if (job.out.error) {
-    std::fprintf(job.console.err, "kesto: error writing to %s: %s\n", name, job.out.error->text.c_str());
-    return exit_output_failed;
-  }
-  if (close_failed) {
-    std::fprintf(job.console.err, "kesto: error closing %s: %s\n", name, close_failed->c_str());
-    return exit_output_failed;
-  }
-  return 0;
-}
-
 // Messages that never reached the user make a job that went well a
-// failure; a failure already reported keeps its status.
-int check_messages(const Console& console, int status) {
+// failure; a failure already reported keeps its status. When the messages
+// go to standard error there is nowhere left to say so.
+int check_messages(const Job& job, int status) {
   errno = 0;
-  if (std::fflush(console.out) == 0 && !std::ferror(console.out)) return status;
-  if (errno != 0)
-    std::fprintf(console.err, "kesto: error writing to standard output: %s\n", std::strerror(errno));
-  else
-    std::fputs("kesto: error writing to standard output\n", console.err);
+  if (std::fflush(job.messages) == 0 && !std::ferror(job.messages)) return status;
+  int error = errno;
+  if (job.messages != job.console.err) {
+    if (error != 0)
+      std::fprintf(job.console.err, "kesto: error writing to standard output: %s\n", std::strerror(error));
+    else
+      std::fputs("kesto: error writing to standard output\n", job.console.err);
+  }
   return status == 0 ? exit_output_failed : status;
 }
 
 int print_job(Job& job, int argc, char** argv) {
-  print_banner(job.console);
   SettingsOutcome settings = read_settings(job, argc, argv);
-  if (!settings.ok) return exit_usage;
+  if (settings.request == SettingsOutcome::version) {
+    std::fputs("Kesto, version " KESTO_VERSION "\n", job.messages);
+    return 0;
+  }
+  if (settings.request == SettingsOutcome::help) {
+    print_banner(job.messages);
+    list_options(job, job.messages);
+    return 0;
+  }
+  // The job stream holds nothing but the job.
+  if (settings.request == SettingsOutcome::run) {
+    job.output_kind = job.system.output_kind(job.settings.output_name);
+    if (job.output_kind == platform::OutputKind::standard_output) job.messages = job.console.err;
+  }
+  print_banner(job.messages);
+  if (settings.request == SettingsOutcome::usage_error) {
+    report_usage_error(job, settings);
+    return exit_usage;
+  }
 
-  PageSetup setup{derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin};
+  job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin};
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
 
-  // The messages so far come before anything the output's opening may say.
-  std::fflush(job.console.out);
-  if (!open_job_output(job)) return exit_usage;
-  put_job_header(job.out, setup);
-  for (int i = 1; i < settings.retained; ++i) print_argument(job, argv[i]);
-  return close_job_output(job);
+  std::vector<FileArgument> arguments = find_file_arguments(job, settings.retained, argv);
+  if (output_is_input(job, arguments)) {
+    report(job, std::string("the output ") + job.settings.output_name + " is also an input; nothing was written");
+    return exit_nothing_printed;
+  }
+  if (!print_arguments(job, arguments)) return exit_usage;
+  if (!job.sink) {
+    report(job, "no file to print; nothing was written");
+    return exit_nothing_printed;
+  }
+  return finish_job(job);
 }
 
 }  // namespace
 
 int run_job(int argc, char** argv, platform::System& system, Console console) {
   Job job(system, console);
-  return check_messages(console, print_job(job, argc, argv));
+  int status = check_messages(job, print_job(job, argc, argv));
+  // A signal held through the spooler's handover ends the run only now,
+  // after the request id and the closing line.
+  job.interrupts_held.reset();
+  return status;
 }
 
 }  // namespace kesto

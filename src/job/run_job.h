@@ -7,8 +7,10 @@
 namespace kesto {
 
 /// Runs the job and returns the exit status: 0 when the whole job reached
-/// its output, 1 on a usage error or an output that cannot be opened, 255
-/// when writing or closing the output, or writing the messages, failed.
+/// its output (and for --help and --version); 1 on a usage error, an output
+/// that cannot be opened, an output that is also an input, or a run that
+/// found or opened no file (nothing is sent then); 255 when writing or
+/// closing the output, or writing the messages, failed.
 int run_job(int argc, char** argv, platform::System& system = platform::real_system(), Console console = {});
 
 }  // namespace kesto

@@ -1,5 +1,5 @@
 // Option words begin with '-' and hold one or more option letters; every
-// other word is kept, in order, for the caller.
+// other word, a lone '-' among them, is kept, in order, for the caller.
 #include "options/parse_options.h"
 
 namespace kesto {
@@ -63,9 +63,9 @@ ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int c
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     char* word = argv[i];
-    if (word[0] != '-') {
+    if (word[0] != '-' || word[1] == '\0') {
       argv[kept++] = word;
-    } else if (word[1] != '\0' && !apply_word(word, table, count, err, result.illegal_letter)) {
+    } else if (!apply_word(word, table, count, err, result.illegal_letter)) {
       result.status = ParseResult::IllegalLetter;
       result.count = kept;
       return result;

@@ -1,5 +1,7 @@
-// Input files, read as raw bytes; text-mode translation is the reader's job.
+// Input files and standard input, read as raw bytes; text-mode translation
+// is the reader's job.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,20 @@ Opened<InputFile> open_input(const std::string& path) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {nullptr, error_of(errno)};
   return {std::make_unique<PosixInput>(fd), {}};
+}
+
+// A copy of the descriptor, so that closing the input leaves standard input
+// as the process has it.
+Opened<InputFile> open_standard_input() {
+  int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {nullptr, error_of(errno)};
+  return {std::make_unique<PosixInput>(fd), {}};
+}
+
+FileId standard_input_id() {
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace kesto::platform::native

@@ -1,6 +1,6 @@
-// Input files on Windows, read as raw bytes through the C runtime: binary
-// mode, so neither CR LF nor Ctrl-Z is touched here (the reader does that),
-// and shared with every other reader and writer.
+// Input files and standard input on Windows, read as raw bytes through the
+// C runtime: binary mode, so neither CR LF nor Ctrl-Z is touched here (the
+// reader does that), and shared with every other reader and writer.
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/file_id_win32.h"
 #include "platform/native.h"
 
 namespace kesto::platform::native {
@@ -37,6 +38,17 @@ Opened<InputFile> open_input(const std::string& path) {
   int fd = ::_sopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
   if (fd < 0) return {nullptr, error_of(errno)};
   return {std::make_unique<Win32Input>(fd), {}};
+}
+
+Opened<InputFile> open_standard_input() {
+  int fd = ::_dup(0);
+  if (fd < 0) return {nullptr, error_of(errno)};
+  ::_setmode(fd, _O_BINARY);
+  return {std::make_unique<Win32Input>(fd), {}};
+}
+
+FileId standard_input_id() {
+  return disk_file_id_of(::GetStdHandle(STD_INPUT_HANDLE));
 }
 
 }  // namespace kesto::platform::native

@@ -7,9 +7,14 @@
 
 namespace kesto::platform::native {
 
-std::vector<FoundFile> find_files(const std::string& argument);
+FileSearch find_files(const std::string& argument);
 Opened<InputFile> open_input(const std::string& path);
+Opened<InputFile> open_standard_input();
+FileId standard_input_id();
+OutputKind output_kind(const std::string& name);
+FileId output_file_id(const std::string& name);
 Opened<OutputSink> open_output(const std::string& name);
+std::unique_ptr<InterruptHold> hold_interrupts();
 std::optional<int64_t> clock_now();
 std::optional<DateTime> local_time(int64_t seconds);
 std::optional<std::string> environment(const std::string& name);

@@ -1,5 +1,6 @@
-// The job's output on Windows: a file, or the printer port PRN opened as
-// the device it is there, both as raw byte streams through the C runtime.
+// The job's output on Windows: a file, standard output as it stands, or the
+// printer port PRN opened as the device it is there, all as raw byte
+// streams through the C runtime.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -10,29 +11,12 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/errors_win32.h"
 #include "platform/file_id_win32.h"
 #include "platform/native.h"
 
 namespace kesto::platform::native {
 namespace {
-
-int errno_from(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
 
 class Win32Sink final : public OutputSink {
  public:
@@ -83,9 +67,33 @@ Opened<OutputSink> open_printer_port(const std::string& name) {
   return {std::make_unique<Win32Sink>(fd, FileId{}), {}};
 }
 
+FileId standard_output_id() { return disk_file_id_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+// A copy of the descriptor in binary mode: the console's own stays as it is.
+Opened<OutputSink> open_standard_output() {
+  int fd = ::_dup(1);
+  if (fd < 0) return {nullptr, error_of(errno)};
+  ::_setmode(fd, _O_BINARY);
+  return {std::make_unique<Win32Sink>(fd, standard_output_id()), {}};
+}
+
 }  // namespace
 
+OutputKind output_kind(const std::string& name) {
+  if (name == "-") return OutputKind::standard_output;
+  if (is_printer_name(name)) return OutputKind::file;
+  if (same_file(file_id_of(name), standard_output_id())) return OutputKind::standard_output;
+  return OutputKind::file;
+}
+
+FileId output_file_id(const std::string& name) {
+  if (output_kind(name) == OutputKind::standard_output) return standard_output_id();
+  if (is_printer_name(name)) return {};
+  return file_id_of(name);
+}
+
 Opened<OutputSink> open_output(const std::string& name) {
+  if (output_kind(name) == OutputKind::standard_output) return open_standard_output();
   if (is_printer_name(name)) return open_printer_port(name);
   int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return {nullptr, error_of(errno)};

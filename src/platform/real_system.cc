@@ -6,9 +6,14 @@ namespace {
 
 class RealSystem final : public System {
  public:
-  std::vector<FoundFile> find_files(const std::string& argument) override { return native::find_files(argument); }
+  FileSearch find_files(const std::string& argument) override { return native::find_files(argument); }
   Opened<InputFile> open_input(const std::string& path) override { return native::open_input(path); }
+  Opened<InputFile> open_standard_input() override { return native::open_standard_input(); }
+  FileId standard_input_id() override { return native::standard_input_id(); }
+  OutputKind output_kind(const std::string& name) override { return native::output_kind(name); }
+  FileId output_file_id(const std::string& name) override { return native::output_file_id(name); }
   Opened<OutputSink> open_output(const std::string& name) override { return native::open_output(name); }
+  std::unique_ptr<InterruptHold> hold_interrupts() override { return native::hold_interrupts(); }
   std::optional<int64_t> clock_now() override { return native::clock_now(); }
   std::optional<DateTime> local_time(int64_t seconds) override { return native::local_time(seconds); }
   std::optional<std::string> environment(const std::string& name) override { return native::environment(name); }

@@ -3,29 +3,50 @@
 // search yields them.
 #include <windows.h>
 
+#include "platform/errors_win32.h"
 #include "platform/file_id_win32.h"
 #include "platform/native.h"
 #include "platform/windows_names.h"
 
 namespace kesto::platform::native {
+namespace {
 
 static_assert(FILE_ATTRIBUTE_HIDDEN == 0x2 && FILE_ATTRIBUTE_SYSTEM == 0x4 && FILE_ATTRIBUTE_DIRECTORY == 0x10);
 
-std::vector<FoundFile> find_files(const std::string& argument) {
-  std::vector<FoundFile> files;
+bool has_wildcard(const std::string& argument) { return argument.find_first_of("*?") != std::string::npos; }
+
+// Why an argument gave nothing, in the words the other systems use.
+NotFound why_not_found(const std::string& argument) {
+  if (has_wildcard(argument)) return {NotFound::no_match, {}};
+  DWORD attributes = ::GetFileAttributesA(argument.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return {NotFound::system_error, error_of(errno_from(::GetLastError()))};
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {NotFound::directory, {}};
+  return {NotFound::not_regular, {}};
+}
+
+}  // namespace
+
+FileSearch find_files(const std::string& argument) {
+  FileSearch search;
   WIN32_FIND_DATAA entry;
-  HANDLE search = ::FindFirstFileA(argument.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  HANDLE found = ::FindFirstFileA(argument.c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) {
+    search.not_found = why_not_found(argument);
+    return search;
+  }
   std::string prefix = windows_directory_prefix(argument);
   do {
     if (!is_ordinary_file(entry.dwFileAttributes)) continue;
     std::string name = entry.cFileName;
     std::string path = prefix + name;
     FileId id = file_id_of(path);
-    files.push_back({std::move(path), std::move(name), id});
-  } while (::FindNextFileA(search, &entry));
-  ::FindClose(search);
-  return files;
+    search.files.push_back({std::move(path), std::move(name), id});
+  } while (::FindNextFileA(found, &entry));
+  ::FindClose(found);
+  if (search.files.empty()) search.not_found = why_not_found(argument);
+  return search;
 }
 
 }  // namespace kesto::platform::native

@@ -1,7 +1,7 @@
-// The operating system as kesto sees it: file search, input files, the
-// output, the clock and the environment. Only src/platform touches the
-// system itself; everything else gets a System and asks it. Tests hand in
-// a fake one.
+// The operating system as kesto sees it: file search, input files and
+// standard input, the output, the clock, the environment and the signals
+// that end a run. Only src/platform touches the system itself; everything
+// else gets a System and asks it. Tests hand in a fake one.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,23 @@ struct FoundFile {
   FileId id;
 };
 
+/// Why a file argument gave no file.
+struct NotFound {
+  enum Why {
+    directory,    ///< it names a directory
+    not_regular,  ///< it names something that cannot be read as a file, such as a socket
+    no_match,     ///< a pattern that matches no regular file
+    system_error,  ///< the system's answer about the name, in error
+  } why = system_error;
+  Error error;
+};
+
+/// What a file argument names or matches: the files, or why there are none.
+struct FileSearch {
+  std::vector<FoundFile> files;
+  NotFound not_found;  ///< when files is empty
+};
+
 /// What one read delivered: a count of 0 is the end of the file.
 struct ReadResult {
   std::size_t count = 0;
@@ -60,6 +77,26 @@ class OutputSink {
   virtual std::optional<std::string> close() = 0;
   /// The output file's identity, when it is a regular file.
   virtual FileId id() const { return {}; }
+  /// The title the job gets in the print spooler's queue; other outputs
+  /// have none.
+  virtual void set_title(const std::string& /*title*/) {}
+  /// The spooler's name for the job, once close has handed it over.
+  virtual std::optional<std::string> request_id() const { return std::nullopt; }
+};
+
+/// Where an output name sends the job.
+enum class OutputKind {
+  file,             ///< a file or a device, opened by its name
+  standard_output,  ///< "-", or a name for the file that standard output already is
+  spooler,          ///< the print spooler, which gets the job once it is whole
+};
+
+/// While it lives, the signals that ask a run to end (interrupt, terminate,
+/// hang-up) wait; when it goes, one that came meanwhile ends the process
+/// as it would have at once.
+class InterruptHold {
+ public:
+  virtual ~InterruptHold() = default;
 };
 
 /// An opened file, or the reason it could not be opened.
@@ -72,12 +109,23 @@ struct Opened {
 class System {
  public:
   virtual ~System() = default;
-  /// The regular files that a file argument names: the file itself when the
-  /// argument names one, else the matches of the argument as a pattern, in
-  /// this system's order. Empty when nothing matches.
-  virtual std::vector<FoundFile> find_files(const std::string& argument) = 0;
+  /// The files that a file argument names: the file itself when the
+  /// argument names one that can be read (a regular file, a FIFO, a
+  /// device), else the regular files that match it as a pattern, in this
+  /// system's order; or why there are none.
+  virtual FileSearch find_files(const std::string& argument) = 0;
   virtual Opened<InputFile> open_input(const std::string& path) = 0;
+  /// Standard input, read as raw bytes like any input file.
+  virtual Opened<InputFile> open_standard_input() = 0;
+  /// Standard input's identity, when it is a regular file.
+  virtual FileId standard_input_id() = 0;
+  virtual OutputKind output_kind(const std::string& name) = 0;
+  /// The regular file that an output name would write into, when it exists
+  /// already; all zero otherwise.
+  virtual FileId output_file_id(const std::string& name) = 0;
   virtual Opened<OutputSink> open_output(const std::string& name) = 0;
+  /// Holds off the signals that end a run until the result goes.
+  virtual std::unique_ptr<InterruptHold> hold_interrupts() = 0;
   /// The clock in seconds since 1970, or nothing when it cannot be read.
   virtual std::optional<int64_t> clock_now() = 0;
   /// A moment as local time, or nothing when the system cannot show it.

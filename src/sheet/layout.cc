@@ -27,6 +27,7 @@ void eject_last_sheet(Layout& layout) {
     put_front_side(layout.out);
   else
     put_form_feed(layout.out);
+  count_sheet(layout.count, layout.settings);
 }
 
 }  // namespace
@@ -35,6 +36,7 @@ void start_file(Layout& layout, FileNames file) {
   layout.file = std::move(file);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
+  count_file_start(layout.count, layout.settings);
   put_margins(layout.out, areas::left_half);
 }
 
@@ -51,6 +53,7 @@ void open_next_half(Layout& layout) {
     print_tab(layout);
     put_divider_unless_off(layout);
     put_form_feed(layout.out);
+    count_sheet(layout.count, layout.settings);
     put_margins(layout.out, areas::left_half);
   }
   layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);

@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "sheet/footer.h"
 #include "sheet/index_tab.h"
+#include "sheet/sheet_count.h"
 #include "sheet/stamp_clock.h"
 
 namespace kesto {
@@ -46,6 +47,7 @@ struct Layout {
   TabPlace tab;
   SheetState sheet;
   FileNames file;
+  SheetCount count;  ///< the whole job's sheets and leaves
 };
 
 /// How a file's last sheet gets its index tab when the file ends in a left

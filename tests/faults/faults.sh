@@ -165,12 +165,14 @@ fake_lp() {
 }
 
 case_spooler_exits_early() {
-  fake_lp 'exit 0'
-  # More than a pipe holds, so a write must meet the closed pipe.
+  # lp reads the job from a file: one that stops early is caught by how far
+  # it read.
+  fake_lp 'head -c 1000 >/dev/null; exit 0'
   make_lines "$tmp/big.txt" 20000
   PATH=$tmp/bin:$PATH run "$tmp/big.txt"
   expect_status 255
-  expect_line stderr "kesto: error writing to PRN: Broken pipe"
+  grep -qE '^kesto: error closing PRN: the print spooler \(lp\) ended without reading the whole job \([0-9]+ of [0-9]+ bytes\)$' \
+    "$tmp/stderr" || fail "no line about the job lp did not read"
 }
 
 case_spooler_fails() {
@@ -196,7 +198,21 @@ case_spooler_missing() {
   PATH=$tmp/empty run "$tmp/a.txt"
   expect_status 1
   expect_line stdout "Error opening print device: PRN"
-  expect_line stderr "kesto: PRN: No such file or directory"
+  expect_line stderr "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o"
+}
+
+# The job waits in a temporary file until it is whole; a full one is
+# reported like any output that fills up, and lp never gets a part.
+case_spooler_temporary_full() {
+  mkdir "$tmp/small"
+  mount -t tmpfs -o size=256k kesto-faults "$tmp/small" 2>/dev/null || skip "cannot mount a tmpfs here"
+  mounted=$tmp/small
+  fake_lp 'cat >/dev/null; touch "$0.ran"'
+  make_lines "$tmp/big.txt" 20000
+  TMPDIR=$tmp/small PATH=$tmp/bin:$PATH run "$tmp/big.txt"
+  expect_status 255
+  expect_line stderr "kesto: error writing to PRN: No space left on device (in the job's temporary file in $tmp/small)"
+  [[ ! -e $tmp/bin/lp.ran ]] || fail "lp was given a job that did not fit"
 }
 
 # --- the input files -------------------------------------------------------
@@ -207,39 +223,77 @@ case_input_no_permission() {
   chmod 000 "$tmp/locked.txt"
   echo text >"$tmp/b.txt"
   chmod 644 "$tmp/b.txt"
+  chmod 777 "$tmp"
   as_nobody "$kesto" -o/dev/null "$tmp/locked.txt" "$tmp/b.txt" >"$tmp/stdout" 2>"$tmp/stderr"
   status=$?
   expect_status 0
   expect_line stdout "Error opening file: $tmp/locked.txt."
+  expect_line stderr "kesto: $tmp/locked.txt: Permission denied"
+  expect_line stdout "Now printing file: $tmp/b.txt"
+  # Not one file opens: nothing is written, not even the output file.
+  as_nobody "$kesto" -o"$tmp/out.pcl" "$tmp/locked.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 1
+  expect_line stderr "kesto: no file to print; nothing was written"
+  [[ ! -e $tmp/out.pcl ]] || fail "the output was made for a job that prints nothing"
+}
+
+case_input_unreadable_folder() {
+  need_nobody
+  mkdir "$tmp/locked"
+  echo secret >"$tmp/locked/a.txt"
+  chmod 700 "$tmp/locked"
+  echo text >"$tmp/b.txt"
+  chmod 644 "$tmp/b.txt"
+  as_nobody "$kesto" -o/dev/null "$tmp/locked/a.txt" "$tmp/b.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 0
+  expect_line stdout "File $tmp/locked/a.txt not found."
+  expect_line stderr "kesto: $tmp/locked/a.txt: Permission denied"
   expect_line stdout "Now printing file: $tmp/b.txt"
 }
 
-# Only regular files match an argument; everything else is not found, and
-# the job goes on with the next argument.
+# What cannot be read as a file is not found, says why, and the job goes on
+# with the next argument.
 expect_not_found_then_printed() {
-  local odd=$1
+  local odd=$1 reason=$2
   echo text >"$tmp/b.txt"
   run -o"$tmp/out.pcl" "$odd" "$tmp/b.txt"
   expect_status 0
   expect_line stdout "File $odd not found."
+  expect_line stderr "kesto: $odd: $reason"
   expect_line stdout "Now printing file: $tmp/b.txt"
   expect_whole_job "$tmp/out.pcl"
 }
 
 case_input_directory() {
   mkdir "$tmp/dir"
-  expect_not_found_then_printed "$tmp/dir"
+  expect_not_found_then_printed "$tmp/dir" "is a directory"
 }
 
-case_input_fifo() {
-  # A FIFO without a writer would hold an open for ever: it is never opened.
-  mkfifo "$tmp/fifo"
-  expect_not_found_then_printed "$tmp/fifo"
+case_input_socket() {
+  command -v python3 >/dev/null || skip "python3 is missing"
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$tmp/socket" || skip "no socket"
+  expect_not_found_then_printed "$tmp/socket" "not a regular file"
 }
 
 case_input_dangling_symlink() {
   ln -s "$tmp/nowhere" "$tmp/link"
-  expect_not_found_then_printed "$tmp/link"
+  expect_not_found_then_printed "$tmp/link" "No such file or directory"
+}
+
+case_input_fifo() {
+  # Named, a FIFO is read like a file, as <(command) is; like cat, kesto
+  # waits for its writer.
+  mkfifo "$tmp/fifo"
+  make_lines "$tmp/lines.txt" 3000
+  cat "$tmp/lines.txt" >"$tmp/fifo" &
+  run -o"$tmp/out.pcl" "$tmp/fifo"
+  wait
+  expect_status 0
+  expect_line stdout "Now printing file: $tmp/fifo"
+  expect_whole_job "$tmp/out.pcl"
+  [[ $(count_in "$tmp/out.pcl" 'line 00003000') == 1 ]] || fail "the FIFO's last line is missing"
 }
 
 case_input_read_error() {
@@ -286,6 +340,78 @@ case_input_growing() {
   expect_whole_job "$tmp/out.pcl"
   [[ $(count_in "$tmp/out.pcl" 'line 00200000') == 1 ]] || fail "the last original line is missing"
   [[ $(count_in "$tmp/out.pcl" 'added line 1000') == 1 ]] || fail "the lines added while printing are missing"
+}
+
+# --- the output among the inputs -------------------------------------------
+
+# kesto never destroys an input: an output that names a file an argument
+# would print, by any path, is refused before it is opened.
+case_output_is_input() {
+  local how
+  for how in same_path pattern hard_link symlink dot_path standard_input standard_output; do
+    rm -rf "$tmp/case"
+    mkdir "$tmp/case"
+    printf 'precious\n' >"$tmp/case/v.c"
+    local output=$tmp/case/v.c args=("$tmp/case/v.c")
+    case $how in
+      pattern) args=("$tmp/case/*.c") ;;
+      hard_link) ln "$tmp/case/v.c" "$tmp/case/link.c" && output=$tmp/case/link.c ;;
+      symlink) ln -s v.c "$tmp/case/sym.c" && output=$tmp/case/sym.c ;;
+      dot_path) output=$tmp/case/../case/./v.c ;;
+      standard_input) args=(-) ;;
+      standard_output) output=- ;;
+    esac
+    status=0
+    if [[ $how == standard_output ]]; then
+      "$timeout" 60 "$kesto" -o"$output" "${args[@]}" >>"$tmp/case/v.c" 2>"$tmp/stderr" || status=$?
+    else
+      "$timeout" 60 "$kesto" -o"$output" "${args[@]}" <"$tmp/case/v.c" >"$tmp/stdout" 2>"$tmp/stderr" || status=$?
+    fi
+    expect_status 1
+    expect_line stderr "kesto: the output $output is also an input; nothing was written"
+    [[ $(cat "$tmp/case/v.c") == precious ]] || fail "$how: the input was changed"
+    ((failures)) && { echo "case: $how" >&2; return; }
+  done
+}
+
+# --- signals ----------------------------------------------------------------
+
+# A job written to a file keeps what was written when a signal ends the run,
+# and the status says which signal. (The spooler's jobs are in the spooler
+# tests: there nothing may print.)
+case_interrupt_file_output() {
+  local signal
+  for signal in INT TERM HUP; do
+    rm -f "$tmp/out.pcl"
+    # More than the output buffer first, then a pause that the signal ends.
+    env --default-signal=INT "$kesto" -o"$tmp/out.pcl" - >"$tmp/stdout" 2>"$tmp/stderr" \
+      < <(make_lines /dev/stdout 20000; exec sleep 5 2>/dev/null) &
+    local pid=$!
+    sleep 0.5
+    kill -"$signal" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    expect_status $((128 + $(kill -l "$signal")))
+    [[ -s $tmp/out.pcl && $(head -c 2 "$tmp/out.pcl" | od -An -c | tr -d ' ') == '033E' ]] ||
+      fail "$signal: what was written is not kept"
+    ((failures)) && return
+  done
+}
+
+# --- the messages' own stream -------------------------------------------------
+
+case_stdout_full() {
+  echo text >"$tmp/a.txt"
+  "$timeout" 60 "$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" >/dev/full 2>"$tmp/stderr"
+  status=$?
+  expect_status 255
+  expect_line stderr "kesto: error writing to standard output: No space left on device"
+  expect_whole_job "$tmp/out.pcl"
+  # The job itself on standard output: the job's write fails.
+  "$timeout" 60 "$kesto" -o- "$tmp/a.txt" >/dev/full 2>"$tmp/stderr"
+  status=$?
+  expect_status 255
+  expect_line stderr "kesto: error writing to standard output: No space left on device"
 }
 
 # --- large and odd contents ------------------------------------------------

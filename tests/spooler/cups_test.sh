@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Printing through PRN into a real CUPS server: a private scheduler, started
 # here and stopped at exit, whose queues write each job to a file. A job must
-# arrive byte for byte as the same job written with -o.
+# arrive byte for byte as the same job written with -o, under kesto's title
+# and with the request id the scheduler gave it; a job cut short by a signal
+# must neither print nor stay in the queue.
 # Usage: cups_test.sh path/to/kesto   (exit 77: CUPS is not installed)
 source "$(dirname "$0")/lib.sh"
 
@@ -42,6 +44,8 @@ mkdir -p "$SERVER"/{conf/ppd,spool/tmp,cache,state,log,out}
 cat >"$SERVER/conf/cupsd.conf" <<EOF
 Listen $SERVER/cups.sock
 LogLevel info
+# Job files are written at once, so that a test can read a job's title.
+DirtyCleanInterval 0
 WebInterface No
 Browsing No
 DefaultAuthType None
@@ -173,10 +177,17 @@ print_job() {
 make_inputs
 make_odd_inputs
 
+# The job's title as the scheduler keeps it, in the job's control file.
+expect_title() {  # TAG JOB TITLE
+  local control
+  control=$SERVER/spool/c$(printf '%05d' "$2")
+  grep -aqF -- "$3" "$control" 2>/dev/null || fail "$1: job $2 is not titled '$3'"
+}
+
 # Each row: tag, queue, the variable that chooses it, the output option
-# ("-" for none: the default output), input files. The reference job is the
-# same run written to a file.
-while IFS='|' read -r tag queue variable output files; do
+# ("-" for none: the default output), input files, the title. The reference
+# job is the same run written to a file.
+while IFS='|' read -r tag queue variable output files title; do
   read -ra inputs <<<"$files"
   run_kesto "$tag.ref" -- "-o$WORK/$tag.ref.pcl" "${inputs[@]}"
   expect_status "$tag.ref" 0
@@ -185,12 +196,16 @@ while IFS='|' read -r tag queue variable output files; do
   print_job "$tag" "$queue" "$variable" -- "${prn[@]}" "${inputs[@]}" || continue
   expect_status "$tag" 0
   expect_empty "$tag" err
-  expect_same_stream "$tag" "$tag.ref" out
+  job=$(last_job_id)
+  expect_line "$tag" out "Request id: $queue-$job"
+  grep -vxF "Request id: $queue-$job" "$WORK/$tag.out" | cmp -s - "$WORK/$tag.ref.out" ||
+    fail "$tag: the messages differ from those of the same run to a file"
+  expect_title "$tag" "$job" "$title"
   expect_same_bytes "$tag" "$SERVER/out/$queue.pcl" "$WORK/$tag.ref.pcl"
 done <<'EOF'
-default_output|alpha|LPDEST=alpha|-|small.txt
-lower_case_prn|beta|PRINTER=beta|-oprn|small.txt
-large_job|alpha|LPDEST=alpha|-oPRN|big.txt small.txt
+default_output|alpha|LPDEST=alpha|-|small.txt|kesto: small.txt
+lower_case_prn|beta|PRINTER=beta|-oprn|small.txt|kesto: small.txt
+large_job|alpha|LPDEST=alpha|-oPRN|big.txt small.txt|kesto: big.txt and 1 more
 EOF
 
 run_kesto odd_names.ref -- "-o$WORK/odd_names.ref.pcl" "${ODD_NAMES[@]}"
@@ -200,6 +215,27 @@ if print_job odd_names alpha LPDEST=alpha -- "${ODD_NAMES[@]}"; then
   expect_same_bytes odd_names "$SERVER/out/alpha.pcl" "$WORK/odd_names.ref.pcl"
 fi
 expect_nothing_ran odd_names
+
+# A signal while the job is made: nothing prints and nothing is queued, not
+# even an empty job. Standard input keeps kesto at work until the signal.
+for signal in INT TERM; do
+  tag=cut_short_$signal
+  before=$(last_job_id)
+  rm -f "$SERVER/out/alpha.pcl"
+  (cd "$WORK/in" && exec "$ENV" --default-signal=INT LPDEST=alpha "$KESTO_BIN" small.txt - \
+    >"$WORK/$tag.out" 2>"$WORK/$tag.err") < <(cat "$WORK/in/big.txt"; exec sleep 3 2>/dev/null) &
+  pid=$!
+  sleep 0.5
+  kill -"$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [[ $status == "$expected" ]] || fail "$tag: exit status $status, expected $expected"
+  sleep 1
+  [[ $(last_job_id) == "$before" ]] || fail "$tag: a job reached the queue: $("$TIMEOUT" 10 lpstat -W all -o)"
+  [[ -z $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]] || fail "$tag: a job is left in the queue"
+  [[ ! -e $SERVER/out/alpha.pcl ]] || fail "$tag: something was printed"
+done
 
 # A destination the spooler does not know: lp says why, kesto fails.
 for input in small.txt big.txt; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Printing through PRN with stand-in spoolers on PATH: what kesto hands to
-# lp, and how it reports a spooler that cannot be started. (Spoolers that fail
-# or stop reading are among the fault tests.)
+# lp (the arguments, the title, the whole job) and what it passes back, how
+# it reports a spooler that cannot be started, that a run which prints
+# nothing never starts lp, and that an interrupted run leaves nothing to
+# print. (Spoolers that fail or stop reading are among the fault tests.)
 # Usage: fake_lp_test.sh path/to/kesto
 source "$(dirname "$0")/lib.sh"
 
@@ -17,59 +19,80 @@ fake_lp() {
   printf '#!/bin/sh\n%s\n' "$2" >"$WORK/$1/lp"
   chmod +x "$WORK/$1/lp"
 }
-fake_lp recorder 'printf "%s\n" "$@" >"$WORK/lp.args"; printf "%s\n" "$LPDEST" >"$WORK/lp.dest"; exec cat >"$WORK/lp.job"'
+fake_lp recorder 'printf "%s\n" "$@" >"$WORK/lp.args"; printf "%s\n" "$LPDEST" >"$WORK/lp.dest"; cat >"$WORK/lp.job"
+echo "request id is chosen_queue-7 (1 file(s))"'
+# One that says it was started, then takes its time: a signal can come while
+# it holds the job.
+fake_lp slow 'echo $$ >"$WORK/lp.started.new"; mv "$WORK/lp.started.new" "$WORK/lp.started"; sleep 1
+cat >"$WORK/lp.job"; echo "request id is slow-1 (1 file(s))"'
 mkdir -p "$WORK/no_lp" "$WORK/unrunnable"
 printf '#!/bin/sh\n' >"$WORK/unrunnable/lp"
 chmod -x "$WORK/unrunnable/lp"
 export WORK
 
-# What lp receives: the fixed arguments only, the caller's environment, and
-# the job's exact bytes, whatever the file names look like.
-check_recorded_job() {  # TAG EXPECTED_JOB_FILE
+# What lp receives: the fixed arguments and the title only, the caller's
+# environment, and the job's exact bytes, whatever the file names look
+# like. kesto passes on the request id, just before its closing line.
+check_recorded_job() {  # TAG EXPECTED_JOB_FILE TITLE
   expect_status "$1" 0
   expect_empty "$1" err
   if [[ ! -f $WORK/lp.args ]]; then
     fail "$1: lp did not run"
     return
   fi
-  if [[ $(<"$WORK/lp.args") != $'-s\n-o\nraw' ]]; then
-    fail "$1: lp got the arguments [$(tr '\n' ' ' <"$WORK/lp.args")], expected [-s -o raw]"
+  if [[ $(<"$WORK/lp.args") != "-t"$'\n'"$3"$'\n-o\nraw' ]]; then
+    fail "$1: lp got the arguments [$(tr '\n' ' ' <"$WORK/lp.args")], expected [-t $3 -o raw]"
   fi
   [[ $(<"$WORK/lp.dest") == chosen_queue ]] || fail "$1: LPDEST did not reach lp"
   expect_same_bytes "$1" "$WORK/lp.job" "$2"
+  [[ $(tail -n 2 "$WORK/$1.out" | head -n 1) == 'Request id: chosen_queue-7' ]] ||
+    fail "$1: no request id before the closing line: $(tail -n 3 "$WORK/$1.out")"
   rm -f "$WORK/lp.args" "$WORK/lp.dest" "$WORK/lp.job"
 }
 
+# The messages are those of the same run to a file, with the request id.
+expect_reference_messages() {  # TAG REFERENCE_TAG
+  grep -vxF 'Request id: chosen_queue-7' "$WORK/$1.out" | cmp -s - "$WORK/$2.out" ||
+    fail "$1: the messages differ from those of $2"
+}
+
 # Each row: tag, the output option ("-" for none: the default output), input
-# files. The reference job is the same run written to a file.
-while IFS='|' read -r tag output files; do
+# files, the title. The reference job is the same run written to a file.
+while IFS='|' read -r tag output files title; do
   read -ra inputs <<<"$files"
   run_kesto "$tag.ref" -- "-o$WORK/$tag.ref.pcl" "${inputs[@]}"
   expect_status "$tag.ref" 0
   prn=()
   [[ $output != - ]] && prn=("$output")
   run_kesto "$tag" "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- "${prn[@]}" "${inputs[@]}"
-  check_recorded_job "$tag" "$WORK/$tag.ref.pcl"
-  expect_same_stream "$tag" "$tag.ref" out
+  check_recorded_job "$tag" "$WORK/$tag.ref.pcl" "$title"
+  expect_reference_messages "$tag" "$tag.ref"
 done <<'EOF'
-default_output|-|small.txt
-lower_case_prn|-oprn|small.txt
-mixed_case_prn|-oPrN|big.txt small.txt
+default_output|-|small.txt|kesto: small.txt
+lower_case_prn|-oprn|small.txt|kesto: small.txt
+mixed_case_prn|-oPrN|big.txt small.txt|kesto: big.txt and 1 more
 EOF
 
 run_kesto odd_names.ref -- "-o$WORK/odd_names.ref.pcl" "${ODD_NAMES[@]}"
 expect_status odd_names.ref 0
 run_kesto odd_names "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- "${ODD_NAMES[@]}"
-check_recorded_job odd_names "$WORK/odd_names.ref.pcl"
+check_recorded_job odd_names "$WORK/odd_names.ref.pcl" "kesto: ${ODD_NAMES[0]} and 2 more"
 expect_nothing_ran odd_names
+
+# The spooler takes a title of UTF-8 without control characters: anything
+# else in a name becomes '?'.
+printf 'x\n' >"$WORK/in/$(printf 'caf\303\251 new\nline \377.txt')"
+run_kesto odd_title.ref -- "-o$WORK/odd_title.ref.pcl" 'caf*'
+run_kesto odd_title "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- 'caf*'
+check_recorded_job odd_title "$WORK/odd_title.ref.pcl" "$(printf 'kesto: caf\303\251 new?line ?.txt')"
 
 # Started with SIGCHLD ignored (a disposition that survives exec), kesto must
 # still learn how the spooler ended.
 run_kesto sigchld_ignored --ignore-signal=CHLD "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- small.txt
-check_recorded_job sigchld_ignored "$WORK/default_output.ref.pcl"
+check_recorded_job sigchld_ignored "$WORK/default_output.ref.pcl" "kesto: small.txt"
 
 # No spooler to start: reported like any output that cannot be opened, with
-# the output name as it was given.
+# the output name as it was given, and the reason.
 for bin in no_lp unrunnable; do
   run_kesto "$bin.default" "PATH=$WORK/$bin" -- small.txt
   expect_status "$bin.default" 1
@@ -78,5 +101,57 @@ for bin in no_lp unrunnable; do
   expect_status "$bin.prn" 1
   expect_line "$bin.prn" out "Error opening print device: prn"
 done
+expect_line no_lp.default err "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o"
+expect_line unrunnable.default err "kesto: PRN: lp: Permission denied"
+
+# Nothing printed, nothing sent: lp is never started, and the status is 1.
+while IFS='|' read -r tag words; do
+  read -ra arguments <<<"$words"
+  rm -f "$WORK/lp.started"
+  run_kesto "$tag" "PATH=$WORK/slow:$PATH" -- "${arguments[@]}"
+  expect_status "$tag" 1
+  expect_line "$tag" err "kesto: no file to print; nothing was written"
+  [[ ! -e $WORK/lp.started ]] || fail "$tag: lp was started for a job that prints nothing"
+done <<'EOF'
+nothing_named|-d
+nothing_found|missing.txt
+nothing_matched|none*.txt -m1
+EOF
+
+# A signal while the job is made: lp is never started, and kesto ends with
+# 128 + the signal's number. Standard input keeps kesto at work until then.
+for signal in INT TERM HUP; do
+  tag=cut_short_$signal
+  rm -f "$WORK/lp.started"
+  (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" \
+    "$KESTO_BIN" small.txt - >"$WORK/$tag.out" 2>"$WORK/$tag.err") < <(printf 'a line\n'; exec sleep 3 2>/dev/null) &
+  pid=$!
+  sleep 0.3
+  kill -"$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [[ $status == "$expected" ]] || fail "$tag: exit status $status, expected $expected"
+  [[ ! -e $WORK/lp.started ]] || fail "$tag: lp was started for a job cut short"
+done
+
+# A signal once lp holds the whole job, to kesto and to lp as Ctrl-C sends
+# it: the handover finishes, kesto gives the request id and its closing
+# line, then ends with the signal.
+rm -f "$WORK/lp.started" "$WORK/lp.job"
+(cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" "$KESTO_BIN" small.txt \
+  >"$WORK/handover.out" 2>"$WORK/handover.err" </dev/null) &
+pid=$!
+for _ in $(seq 200); do
+  [[ -s $WORK/lp.started ]] && break
+  sleep 0.05
+done
+kill -INT "$pid" "$(cat "$WORK/lp.started")"
+status=0
+wait "$pid" || status=$?
+[[ $status == 130 ]] || fail "handover: exit status $status, expected 130"
+expect_same_bytes handover "$WORK/lp.job" "$WORK/default_output.ref.pcl"
+expect_line handover out "Request id: slow-1"
+expect_line handover out "Done: 1 sheet on 1 leaf of paper."
 
 finish

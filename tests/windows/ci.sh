@@ -93,18 +93,19 @@ fail() {
 }
 
 # Runs one kesto job in the fixtures folder: run_job <label> <binary> <out dir> <args...>.
-# Leaves <label>.stdout, .stderr and .status beside the output.
+# Leaves <label>.stdout, .stderr and .status beside the output. Standard
+# input is the file named by $stdin, or none.
 run_job() {
   local label=$1 binary=$2 dir=$3
   shift 3
   local status=0
   if [[ $binary == "$exe" ]]; then
-    timeout 60 wine "$exe" "$@" >"$dir/$label.stdout.raw" 2>"$dir/$label.stderr.raw" || status=$?
+    timeout 60 wine "$exe" "$@" <"${stdin:-/dev/null}" >"$dir/$label.stdout.raw" 2>"$dir/$label.stderr.raw" || status=$?
     # The console is in text mode there: every line ends in CR LF.
     sed 's/\r$//' "$dir/$label.stdout.raw" >"$dir/$label.stdout"
     sed 's/\r$//' "$dir/$label.stderr.raw" >"$dir/$label.stderr"
   else
-    timeout 60 "$binary" "$@" >"$dir/$label.stdout" 2>"$dir/$label.stderr" || status=$?
+    timeout 60 "$binary" "$@" <"${stdin:-/dev/null}" >"$dir/$label.stdout" 2>"$dir/$label.stderr" || status=$?
   fi
   echo "$status" >"$dir/$label.status"
 }
@@ -163,7 +164,8 @@ compare_job combined -c -d "${texts[@]}"
 compare_job tab-size-length -t4 -p60 -b3 tabs.txt many.txt
 compare_job missing-file missing.txt many.txt
 compare_job options-only -x
-# The output among the matches of a pattern is reported, never read back.
+# A pattern that would match the output, which is made only once the
+# search is done: nothing is read back.
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
@@ -172,6 +174,43 @@ run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"
 same_messages no-arguments
 junk=1 compare_job truncated many.txt
+
+# Standard input as a file argument, once a job; nothing found, nothing sent.
+stdin=many.txt compare_job standard-input tabs.txt - -
+stdin=screen.scr compare_job standard-input-screens -s -
+compare_job nothing-found missing.txt 'none*.txt'
+compare_job nothing-named -d
+for command in --help --version; do
+  run_job "command$command" "$native" "$work/lin" -d "$command"
+  run_job "command$command" "$exe" "$work/win" -d "$command"
+  same_messages "command$command"
+done
+
+# The job on standard output: the stream holds the job alone, in binary,
+# and the messages go to standard error.
+step "the job on standard output"
+run_job stdout-job "$native" "$work/lin" -o- "${texts[@]}"
+run_job stdout-job "$exe" "$work/win" -o- "${texts[@]}"
+same_bytes "stdout-job: the job on standard output" "$work/lin/stdout-job.stdout" "$work/win/stdout-job.stdout.raw"
+same_bytes "stdout-job: standard error" "$work/lin/stdout-job.stderr" "$work/win/stdout-job.stderr"
+same_bytes "stdout-job: exit status" "$work/lin/stdout-job.status" "$work/win/stdout-job.status"
+
+# The output named as an input, by its own name and through a pattern: the
+# file stays as it was, and nothing is written.
+step "the output that is also an input"
+for how in named pattern; do
+  for side in lin win; do
+    printf 'precious\n' >"$work/out/kept.txt"
+    argument=../out/kept.txt
+    [[ $how == pattern ]] && argument='../out/*.txt'
+    binary=$native
+    [[ $side == win ]] && binary=$exe
+    run_job "output-is-input-$how" "$binary" "$work/$side" -o../out/kept.txt many.txt "$argument"
+    [[ $(cat "$work/out/kept.txt") == precious ]] || fail "output-is-input-$how: $side changed the file"
+  done
+  same_messages "output-is-input-$how"
+done
+rm -f "$work/out/kept.txt"
 
 # The local clock: a run between two Linux runs shows the minute of one.
 step "the local clock"
@@ -226,13 +265,15 @@ done
 
 step "ordinary files only: no directories, no hidden files"
 run_job directory "$exe" "$work/win" -o../win/directory.pcl 'Sub\dir.txt' 'Sub\*'
-expected_messages=$'File Sub\\dir.txt not found.\nNow printing file: sub\\Notes.txt'
+expected_messages=$'File Sub\\dir.txt not found.\nNow printing file: sub\\Notes.txt\nDone: 1 sheet on 1 leaf of paper.'
 if [[ $(tail -n +6 "$work/win/directory.stdout") != "$expected_messages" ]]; then
   fail "directory and hidden file: expected"
   printf '%s\n' "$expected_messages" | sed 's/^/  /'
   printf '  got:\n'
   sed 's/^/  /' "$work/win/directory.stdout" | tail -n +6
 fi
+grep -qxF 'kesto: Sub\dir.txt: is a directory' "$work/win/directory.stderr" ||
+  fail "directory: no reason on standard error: $(cat "$work/win/directory.stderr")"
 
 # --- the printer port -----------------------------------------------------
 # The prefix's dosdevices/prn link stands for the port; its target is a file

@@ -1,0 +1,17 @@
+// The job's output: opened when the first file opens, so that a run that
+// prints nothing sends nothing; ended, and for the spooler handed over,
+// once every file is done.
+#pragma once
+
+#include "job/job.h"
+
+namespace kesto {
+
+/// Opens the output and writes the job header, or says why it cannot.
+bool open_job_output(Job& job);
+
+/// Writes the job end, closes the output (the spooler then gets the whole
+/// job), and gives the closing lines; returns the exit status.
+int finish_job(Job& job);
+
+}  // namespace kesto

@@ -1,0 +1,9 @@
+// Windows has no spooler handover to protect: Ctrl-C keeps the system's
+// default, and a hold holds nothing.
+#include "platform/native.h"
+
+namespace kesto::platform::native {
+
+std::unique_ptr<InterruptHold> hold_interrupts() { return std::make_unique<InterruptHold>(); }
+
+}  // namespace kesto::platform::native
