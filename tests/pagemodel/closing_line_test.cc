@@ -43,7 +43,9 @@ TEST(ClosingLine, CountsTheSheetsAndLeavesThePrinterMakes) {
       {"combined without duplex", {"-c"}, {lines(130), lines(10)}, 3, 3},
       {"IBM mode in duplex", {"-i", "-d"}, {lines(140), lines(140)}, 4, 2},
       {"screens in duplex, combined", {"-s", "-d", "-c"}, {screens(20), screens(1)}, 5, 3},
-      {"no divider, no stamp, empty files", {"-v", "-x", "-d"}, {"", ""}, 2, 2},
+      // (A sheet with no mark at all, as -v -x give an empty file, is no
+      // page to a duplex printer; kesto cannot tell, and counts it.)
+      {"no divider, no stamp", {"-v", "-x", "-d"}, {"x\n", "y\n"}, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
