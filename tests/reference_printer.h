@@ -20,7 +20,7 @@ struct ReferenceFile {
   std::string file_name;
   std::string content;                      ///< raw bytes, as on disk
   bool opens = true;                        ///< false: it cannot be opened
-  std::optional<std::size_t> fails_after;  ///< reading fails past this many bytes
+  std::optional<std::size_t> fails_after{};  ///< reading fails past this many bytes
 };
 
 /// The date and time texts of the next stamp written, as "%2d/%02d/%4d"
