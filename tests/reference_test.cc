@@ -48,7 +48,7 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
     words.push_back(f.full_path);
   }
   RunResult run = run_kesto(system, words);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, reference_refuses(o.settings) ? 1 : 0) << run.err;
   int64_t next = clock_start;
   std::string reference = reference_job(o.settings, files, [&] {
     ReferenceStamp stamp = reference_stamp(next);

@@ -2,6 +2,7 @@
 // there stays set and a value given on the command line wins.
 #include "job/read_settings.h"
 
+#include "job/check_settings.h"
 #include "job/kesto_options.h"
 #include "options/parse_options.h"
 
@@ -42,6 +43,7 @@ SettingsOutcome read_settings(Job& job, int argc, char** argv) {
   ParseResult parse = parse_environment(job, table);
   if (parse.status == ParseResult::Ok)
     parse = parse_options(argc, argv, table.data(), option_count, job.console.err);
+  if (refuse_settings(job, table, parse)) return {false, parse.count};
   if (parse.status != ParseResult::Ok) {
     report_usage(parse, table, job.console);
     return {false, parse.count};
