@@ -93,6 +93,16 @@ TEST_F(IndexTabs, WholeJobWithATabAndTheFullPathInTheFooter) {
                          r.pcl));
 }
 
+TEST_F(IndexTabs, WholeJobOfAFileWhoseNameHoldsAReset) {
+  // Stamp and tab show the name; neither resets the printer nor ends a line.
+  std::string path = dir.write("evil\033E\n.txt", "x\n");
+  std::string shown = dir.path() + "/evil?E?.txt";
+  RunResult r = run_kesto({"-m1", path});
+  EXPECT_TRUE(same_bytes(header() + front + left_half + "x\r\n" + footer(shown, 1) + tab(90, "evil?E?.txt") +
+                             eject() + job_end,
+                         r.pcl));
+}
+
 TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
   std::string path = dir.write("a.txt", "");
   struct {
