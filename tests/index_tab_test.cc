@@ -122,9 +122,13 @@ TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
 
 TEST_F(IndexTabs, OnA4TheTabStands70DotsHigher) {
   std::string path = dir.write("a.txt", "x\n");
-  EXPECT_TRUE(same_bytes(a4_header() + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt", 2165) +
-                             eject() + job_end,
-                         run_kesto({"-a", "-m1", path}).pcl));
+  std::string expected =
+      a4_header() + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt", 2165) + eject() + job_end;
+  EXPECT_TRUE(same_bytes(expected, run_kesto({"-a", "-m1", path}).pcl));
+  {
+    ScopedEnv a4_from_kesto("KESTO", "-a");
+    EXPECT_TRUE(same_bytes(expected, run_kesto({"-m1", path}).pcl));
+  }
   EXPECT_EQ(tab_places(run_files(7, {"-a", "-m2"}).pcl, 2165), (std::vector<int>{590, 1090, 1590, 2090, 2590, 90, 590}));
 }
 

@@ -39,12 +39,13 @@ bool points_into(const std::string& text, const char* p) {
          std::less_equal<const char*>()(p, text.data() + text.size());
 }
 
-std::size_t row_of(char letter, const OptionTable& table) {
-  return static_cast<std::size_t>(find_option(letter, table.data(), option_count) - table.data());
-}
-
 // A value the command line did not set came from KESTO: the defaults are
 // never refused.
+bool from_kesto(char letter, const OptionTable& table, const ParseResult& parse) {
+  auto row = static_cast<std::size_t>(find_option(letter, table.data(), option_count) - table.data());
+  return row >= parse.applied.size() || !parse.applied[row];
+}
+
 const char* origin(bool from_kesto) { return from_kesto ? " (from KESTO)" : ""; }
 
 void refuse(const Job& job, const OptionTable& table, const std::string& message) {
@@ -67,7 +68,7 @@ bool refuse_print_length(const Job& job, const OptionTable& table, const ParseRe
   PrintLengthRange range = print_length_range(s);
   if (s.print_length >= range.least && s.print_length <= range.most) return false;
   refuse(job, table,
-         "kesto: -p" + std::to_string(s.print_length) + origin(!parse.applied[row_of('p', table)]) +
+         "kesto: -p" + std::to_string(s.print_length) + origin(from_kesto('p', table, parse)) +
              ": the print length must be " + std::to_string(range.least) + " to " + std::to_string(range.most) +
              " lines" + mode_words(s) + (s.a4_paper ? " on A4 paper (-a)\n" : " on letter paper\n"));
   return true;
@@ -76,7 +77,7 @@ bool refuse_print_length(const Job& job, const OptionTable& table, const ParseRe
 bool refuse_empty_output(const Job& job, const OptionTable& table, const ParseResult& parse) {
   if (job.settings.output_name[0] != '\0') return false;
   refuse(job, table,
-         std::string("kesto: -o") + origin(!parse.applied[row_of('o', table)]) +
+         std::string("kesto: -o") + origin(from_kesto('o', table, parse)) +
              ": the output needs a name: a file, a device, or PRN for the printer\n");
   return true;
 }
