@@ -77,15 +77,38 @@ std::vector<char*> expected_retained(const std::vector<char*>& argv, std::size_t
   return kept;
 }
 
-// Whether a word is legal depends on the table's letters alone, so the bad
-// word is the last one of the shortest prefix that fails.
+bool stopped(const kesto::ParseResult& r) {
+  return r.status == kesto::ParseResult::IllegalLetter || r.status == kesto::ParseResult::NumberOutOfRange;
+}
+
+// Whether a word is legal depends on the table and the word alone, so the
+// bad word is the last one of the shortest prefix that fails.
 std::size_t bad_word(const std::vector<char*>& original, const kesto::OptionEntry* table, int count) {
   for (std::size_t n = 2; n <= original.size(); ++n) {
     std::vector<char*> prefix(original.begin(), original.begin() + static_cast<long>(n));
     kesto::ParseResult r = kesto::parse_options(static_cast<int>(n), prefix.data(), table, count, sink());
-    if (r.status == kesto::ParseResult::IllegalLetter) return n - 1;
+    if (stopped(r)) return n - 1;
   }
   return original.size();
+}
+
+char folded(char letter) {
+  unsigned char c = static_cast<unsigned char>(letter);
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+}
+
+// The number that stopped the parse: inside the bad word, behind the
+// letter of an Integer row, and too large for 16 bits when read again.
+void check_out_of_range(const kesto::ParseResult& r, const char* word, const kesto::OptionEntry* table, int count) {
+  const char* start = r.out_of_range.data();
+  if (r.out_of_range.empty() || start <= word || start + r.out_of_range.size() > word + std::strlen(word))
+    fail("the number out of range is not inside the bad word");
+  const kesto::OptionEntry* entry = kesto::find_option(folded(*start), table, count);
+  if (entry == nullptr || kesto::option_type(*entry) != static_cast<uint16_t>(kesto::OptionType::Integer))
+    fail("the number out of range does not follow an Integer letter");
+  const char* p = start + 1;
+  if (kesto::parse_int(p).fits || p != start + r.out_of_range.size())
+    fail("the number out of range fits, or is not the whole number");
 }
 
 void check_parse(Words& words, const kesto::OptionEntry* table, int count) {
@@ -99,17 +122,22 @@ void check_parse(Words& words, const kesto::OptionEntry* table, int count) {
   if (r.status == kesto::ParseResult::NoArguments) fail("NoArguments with words");
   if (r.count < 1 || r.count > argc) fail("retained count out of range");
   if (words.argv[0] != original[0]) fail("program name moved");
+  if (r.applied.size() != static_cast<std::size_t>(count > 0 ? count : 0)) fail("applied has not a place per row");
 
   std::size_t stop = original.size();
-  if (r.status == kesto::ParseResult::IllegalLetter) {
+  if (stopped(r)) {
     // The bad word is the first at which a shorter vector fails too.
     stop = bad_word(original, table, count);
-    if (stop == original.size()) fail("an illegal letter that no prefix of the words shows");
-    if (original[stop][0] != '-' || std::strchr(original[stop] + 1, r.illegal_letter) == nullptr)
-      fail("the illegal letter is not in the bad word");
+    if (stop == original.size()) fail("a failure that no prefix of the words shows");
+    if (original[stop][0] != '-') fail("the bad word is no option word");
+  }
+  if (r.status == kesto::ParseResult::IllegalLetter) {
+    if (std::strchr(original[stop] + 1, r.illegal_letter) == nullptr) fail("the illegal letter is not in the bad word");
     unsigned char c = static_cast<unsigned char>(r.illegal_letter);
-    char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    if (c <= 127 && kesto::find_option(folded, table, count) != nullptr) fail("a known letter reported as illegal");
+    if (c <= 127 && kesto::find_option(folded(r.illegal_letter), table, count) != nullptr)
+      fail("a known letter reported as illegal");
+  } else if (r.status == kesto::ParseResult::NumberOutOfRange) {
+    check_out_of_range(r, original[stop], table, count);
   } else if (r.status != kesto::ParseResult::Ok) {
     fail("status out of range");
   }

@@ -4,9 +4,10 @@
 // (reset first and last), no ordinary byte of a text file is lost, screens
 // are all headed, and no half holds more line ends than it may.
 //
-// Input: three bytes of option choices, one of padding choice, then the
-// file. The padding puts the file's bytes across the 64 KiB blocks in which
-// the printers read.
+// Input: three bytes of option choices, one of padding and paper choice,
+// then the file. The padding puts the file's bytes across the 64 KiB blocks
+// in which the printers read; without padding, the choice byte's low bits
+// ask for A4 paper and for a long file name with control characters.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,9 +30,10 @@ namespace {
 
 constexpr char ctrl_z = 26;
 
-// Values chosen to reach the edges of the 16-bit settings arithmetic while
-// keeping each job small.
-constexpr int16_t print_lengths[] = {62, 0, 1, 2, 3, -1, -2, 5, 66, 100, 32767, -32768, 72, 75, 13, 64};
+// Values chosen to reach the edges of the print lengths kesto takes (2 to
+// 71, from 0 with -x, less with -s and on A4) and of the 16-bit settings
+// arithmetic, while keeping each job small.
+constexpr int16_t print_lengths[] = {62, 0, 1, 2, 3, -1, 64, 65, 66, 67, 68, 71, 72, 13, 32767, -32768};
 constexpr int16_t tab_sizes[] = {8, 1, 2, 3, -1, -8, 32767, -32768, 0, 5, 7, 16, 80, 81, 4, 8};
 constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, 100, 32767, -32768, 3, 6, 8, 65, -2, 4, 9};
 constexpr int16_t paper_bins[] = {0, 1, 2, 3, 7, -1, 32767, -32768};
@@ -41,6 +43,7 @@ struct Options {
   kesto::Settings expected;  // only the fields the checks need
   int copies = 1;
   bool missing_file = false;
+  std::string path = "in.txt";
 };
 
 Options choose_options(const uint8_t* c) {
@@ -59,9 +62,14 @@ Options choose_options(const uint8_t* c) {
   flag(4, "-d", s.duplex);
   flag(5, "-c", s.combine);
   if (c[0] & 0x40) {
-    o.words.emplace_back("-nTab name");
-    s.tab_name = "Tab name";
+    o.words.emplace_back("-nTab\033E name\n");
+    s.tab_name = "Tab\033E name\n";
   }
+  if (c[3] < 224 && (c[3] & 1)) {
+    o.words.emplace_back("-a");
+    s.a4_paper = 1;
+  }
+  if (c[3] < 224 && (c[3] & 2)) o.path = "a name\033E\r\nlonger than the stamp's field of 48 characters.txt";
   s.print_length = print_lengths[c[1] & 15];
   s.tab_size = tab_sizes[c[1] >> 4];
   s.tab_start = tab_starts[c[2] & 15];
@@ -124,8 +132,8 @@ void check_line_ends(const std::string& pcl, int16_t limit) {
 void check_job(const Options& o, const std::string& raw, const std::string& pcl, const std::string& messages,
                int status) {
   const kesto::Settings& s = o.expected;
-  if (s.tab_size == 0) {
-    if (status != 1 || !pcl.empty()) fail("tab size 0 not refused with status 1 before any output");
+  if (kesto::testing::reference_refuses(s)) {
+    if (status != 1 || !pcl.empty()) fail("settings that cannot work not refused with status 1 before any output");
     return;
   }
   if (status != 0) fail("a job in memory ended with a status other than 0");
@@ -189,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Options o = choose_options(data);
   std::string raw(padding(data[3]), 'a');
   raw.append(reinterpret_cast<const char*>(data + 4), size - 4);
-  const std::string path = "in.txt";
+  const std::string& path = o.path;
   kesto::testing::FakeSystem system;
   system.add_file(path, raw);
   system.clock = kesto::testing::stepping_clock(clock_start, clock_step);

@@ -15,6 +15,8 @@ inline std::string header(int top_margin = 5, bool duplex = false, const std::st
   return "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H\033&l" + std::to_string(top_margin) + "E" +
          (duplex ? "\033&l1S" : "\033&l0S") + paper;
 }
+/// The header of a job on A4 paper: the page size comes first after the reset.
+inline std::string a4_header(int top_margin = 5) { return "\033E\033&l26A" + header(top_margin).substr(2); }
 inline const std::string front = "\033&a1G";
 inline const std::string left_half = "\033&a0r85m5L\r";
 inline const std::string right_half = "\033&a0r172m92L\r";

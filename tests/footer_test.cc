@@ -119,7 +119,7 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
       {"with tabs, the full path", 0, "docs/notes.txt", "notes.txt", "docs/notes.txt"},
       {"with tabs, 47 characters shown whole", 2, path47, "ab.txt", path47},
       {"with tabs, 48 characters shortened", 2, path48, "xy.text", "abc.../xy.text"},
-      {"a long name is not cut", -1, "x/" + long_name, long_name, long_name},
+      {"a long name is cut to its field", -1, "x/" + long_name, long_name, "nnn..." + std::string(42, 'n')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +130,61 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
     EXPECT_EQ(footer_name(f.settings, f.file), c.shown);
     std::string field = c.shown.size() < 48 ? c.shown + std::string(48 - c.shown.size(), ' ') : c.shown;
     EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + field + " 3/07/2024  9:05 Page  1", f.footer()));
+  }
+}
+
+TEST(Footer, ANameLongerThanItsFieldKeepsItsStartAndEndAndTheStampItsWidth) {
+  std::string digits;  // runs of ten digits and ten letters: a cut one place off shows
+  for (int i = 0; i < 200; ++i) digits += static_cast<char>('0' + i % 10 + (i / 10 % 2) * 17);
+  struct {
+    const char* what;
+    int16_t no_divider;
+    std::size_t length;  ///< of the name
+    std::string shown;
+  } cases[] = {
+      {"48 characters fill the half's field", 0, 48, digits.substr(0, 48)},
+      {"49 keep 3, dots and the last 42", 0, 49, digits.substr(0, 3) + "..." + digits.substr(49 - 42, 42)},
+      {"124 as well", 0, 124, digits.substr(0, 3) + "..." + digits.substr(124 - 42, 42)},
+      {"133 fill the sheet's field", 1, 133, digits.substr(0, 133)},
+      {"134 keep 3, dots and the last 127", 1, 134, digits.substr(0, 3) + "..." + digits.substr(134 - 127, 127)},
+      {"200 as well", 1, 200, digits.substr(0, 3) + "..." + digits.substr(200 - 127, 127)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stamp f;
+    f.settings.no_divider = c.no_divider;
+    f.page_no = 2;
+    f.file = {"dir/" + digits.substr(0, c.length), digits.substr(0, c.length)};
+    std::string name = footer_name(f.settings, f.file);
+    EXPECT_EQ(name, c.shown);
+    std::string stamp = f.footer();
+    if (c.no_divider) {
+      EXPECT_TRUE(same_bytes(pcl::full_width + "\033&a62RFile: " + c.shown + "Page: 1    3/07/2024  9:05", stamp));
+    } else {
+      EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + c.shown + " 3/07/2024  9:05 Page  2", stamp));
+    }
+  }
+}
+
+TEST(Footer, ControlCharactersInANamePrintAsQuestionMarks) {
+  struct {
+    const char* what;
+    int16_t tab_start;
+    FileNames file;
+    std::string shown;
+  } cases[] = {
+      {"a reset", -1, {"evil\033E.txt", "evil\033E.txt"}, "evil?E.txt"},
+      {"a line end, a form feed, TAB and DEL", -1, {"a\r\n\f\t\x7f.txt", "a\r\n\f\t\x7f.txt"}, "a?????.txt"},
+      {"every byte below 0x20", -1, {std::string("\0\x01\x1b\x1f", 4), std::string("\0\x01\x1b\x1f", 4)}, "????"},
+      {"in the path that tabs show", 1, {"d\x1b/x.txt", "x.txt"}, "d?/x.txt"},
+      {"bytes above DEL stay", -1, {"caf\xc3\xa9", "caf\xc3\xa9"}, "caf\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stamp f;
+    f.settings.tab_start = c.tab_start;
+    f.file = c.file;
+    EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + pcl::padded(c.shown, 48) + " 3/07/2024  9:05 Page  1", f.footer()));
   }
 }
 

@@ -1,8 +1,6 @@
 // Index tabs: where each file's tab stands, and the exact tab sequence.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "expected_pcl.h"
 #include "test_support.h"
 
@@ -11,15 +9,18 @@ namespace {
 
 using namespace pcl;
 
-std::string tab(int x, const std::string& name) {
-  return "\033&f0S" + full_width + "\033*p" + std::to_string(x) +
-         "x2235Y\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T" + name + "\033(s0p0s0b17H\033&f1S";
+// The label's right margin lies on the tab's right edge, in columns of 10
+// dots (an HMI of 4/120 inch): column (x + 500) / 10 - 1 ends there.
+std::string tab(int x, const std::string& label, int top = 2235) {
+  return "\033&f0S" + full_width + "\033*p" + std::to_string(x) + "x" + std::to_string(top) +
+         "Y\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y\033&k4H\033&a" + std::to_string((x + 500) / 10 - 1) +
+         "M\033(s1p0s8b14v4148T" + label + "\033(s0p0s0b17H\033&f1S";
 }
 
 /// The horizontal places of the tabs drawn in a job, in order.
-std::vector<int> tab_places(const std::string& pcl) {
+std::vector<int> tab_places(const std::string& pcl, int top = 2235) {
   std::vector<int> places;
-  const std::string tail = "x2235Y";
+  const std::string tail = "x" + std::to_string(top) + "Y";
   for (std::size_t at = 0; (at = pcl.find(tail, at)) != std::string::npos; at += tail.size()) {
     std::size_t start = pcl.rfind("\033*p", at);
     places.push_back(std::stoi(pcl.substr(start + 3, at - start - 3)));
@@ -118,13 +119,43 @@ TEST_F(IndexTabs, WholeJobWithATabAndTheFullPathInTheFooter) {
                          r.pcl));
 }
 
-TEST_F(IndexTabs, AFixedNameOrNone) {
+TEST_F(IndexTabs, WholeJobOfAFileWhoseNameHoldsAReset) {
+  // Stamp and tab show the name; neither resets the printer nor ends a line.
+  std::string path = dir.write("evil\033E\n.txt", "x\n");
+  std::string shown = dir.path() + "/evil?E?.txt";
+  RunResult r = run_kesto({"-m1", path});
+  EXPECT_TRUE(same_bytes(header() + front + left_half + "x\r\n" + footer(shown, 1) + tab(90, "evil?E?.txt") +
+                             eject() + job_end,
+                         r.pcl));
+}
+
+TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
   std::string path = dir.write("a.txt", "");
-  for (std::string name : {"Chapter", ""}) {
-    SCOPED_TRACE(name);
-    RunResult r = run_kesto({"-m1", "-n" + name, path});
-    EXPECT_NE(r.pcl.find(tab(90, name)), std::string::npos);
+  struct {
+    std::string name, label;
+  } cases[] = {
+      {"Chapter", "Chapter"},
+      {"", ""},
+      {"Part\033E\x01\x1f\x7f 2", "Part?E??? 2"},  // no reset, nor any other control code, reaches the printer
+      {"caf\xc3\xa9 \x80\xff", "caf\xc3\xa9 \x80\xff"},  // bytes above DEL are characters of the symbol set
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(escaped(c.name));
+    RunResult r = run_kesto({"-m1", "-n" + c.name, path});
+    EXPECT_NE(r.pcl.find(tab(90, c.label)), std::string::npos) << escaped(r.pcl);
   }
+}
+
+TEST_F(IndexTabs, OnA4TheTabStands70DotsHigher) {
+  std::string path = dir.write("a.txt", "x\n");
+  std::string expected =
+      a4_header() + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt", 2165) + eject() + job_end;
+  EXPECT_TRUE(same_bytes(expected, run_kesto({"-a", "-m1", path}).pcl));
+  {
+    ScopedEnv a4_from_kesto("KESTO", "-a");
+    EXPECT_TRUE(same_bytes(expected, run_kesto({"-m1", path}).pcl));
+  }
+  EXPECT_EQ(tab_places(run_files(7, {"-a", "-m2"}).pcl, 2165), (std::vector<int>{590, 1090, 1590, 2090, 2590, 90, 590}));
 }
 
 TEST_F(IndexTabs, CombinedDuplexFilesStillStepAndTheRightHalfClosesTheSheet) {

@@ -204,9 +204,8 @@ TEST_F(Layout, ShortPrintLengthsCloseAHalfAtEveryLineEnd) {
 }
 
 TEST_F(Layout, DividerMarksFollowThePrintLength) {
-  // -p0 draws one mark; a negative length none, but the divider margins are still set.
+  // -p0 draws one mark; a negative length is refused.
   EXPECT_TRUE(same_bytes(header(36) + front + left_half + "\033&a0r90m88L\r|\r\033=\f" + job_end, job("", {"-x", "-p0"})));
-  EXPECT_TRUE(same_bytes(header(36) + front + left_half + "\033&a0r90m88L\r\f" + job_end, job("", {"-x", "-p-1"})));
 }
 
 TEST_F(Layout, EveryFileStartsOnANewSheetWithPageOne) {

@@ -57,15 +57,15 @@ TEST(Options, WordsAndKestoGiveTheirSettings) {
   OptionCase cases[] = {
       {"integer and flag in one word", {"-p60d"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_EQ(s.print_length, 60); EXPECT_EQ(s.duplex, 1); }},
-      {"a missing number is 0", {"-pd"}, nullptr, true, {},
+      {"a missing number is 0", {"-x", "-pd"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_EQ(s.print_length, 0); EXPECT_EQ(s.duplex, 1); }},
-      {"a number in the next word is a file argument", {"-p", "60"}, nullptr, true, {"60"},
+      {"a number in the next word is a file argument", {"-x", "-p", "60"}, nullptr, true, {"60"},
        [](const Settings& s) { EXPECT_EQ(s.print_length, 0); }},
       {"upper-case letters are folded", {"-P60"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_EQ(s.print_length, 60); }},
       {"a string option takes the rest of the word", {"-odx"}, nullptr, true, {},
        [](const Settings& s) { EXPECT_STREQ(s.output_name, "dx"); EXPECT_EQ(s.duplex, 0); }},
-      {"a string option alone is the empty text", {"-o"}, nullptr, true, {},
+      {"a string option alone is the empty text, which is refused", {"-o"}, nullptr, false, {},
        [](const Settings& s) { EXPECT_STREQ(s.output_name, ""); }},
       {"a lone - is a file argument: standard input", {"-", "a"}, nullptr, true, {"-", "a"}, [](const Settings&) {}},
       {"KESTO: a lone - changes nothing", {"x"}, "-", true, {"x"}, [](const Settings&) {}},
@@ -122,7 +122,7 @@ TEST(Options, NumbersAreReadTheCWayIn16Bits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const char* p = c.text;
-    EXPECT_EQ(parse_int(p), c.value);
+    EXPECT_EQ(parse_int(p).value, c.value);
     EXPECT_STREQ(p, c.rest);
   }
 }
@@ -136,6 +136,7 @@ const char* const initial_usage =
     "-i      IBM mode, 66 lines, no FF's              (value is FALSE)\n"
     "-d      turn on duplex printing                  (value is FALSE)\n"
     "-b<num> paper bin (1=top, 2=bottom, 3=manual)    (value is 0    )\n"
+    "-a      A4 paper instead of letter               (value is FALSE)\n"
     "-c      combine files on one sheet               (value is FALSE)\n"
     "-m<num> create index divider tabs [start pos]    (value is -1   )\n"
     "-n<str> name to print on index tab               (value is <(null)>)\n"

@@ -21,6 +21,20 @@ std::string format(const char* pattern, int value) {
 
 std::string margins(int right, int left) { return "\033&a0r" + std::to_string(right) + "m" + std::to_string(left) + "L\r"; }
 
+// A name as stamps and tabs print it: control characters as '?'.
+std::string printable(std::string name) {
+  for (char& c : name)
+    if ((c >= 0 && c < 32) || c == 127) c = '?';
+  return name;
+}
+
+// A name longer than its field: the first 3 characters, "...", and the
+// last ones, width in all.
+std::string fitted(const std::string& name, std::size_t width) {
+  if (name.size() <= width) return name;
+  return name.substr(0, 3) + "..." + name.substr(name.size() - (width - 6));
+}
+
 // The settings after the options: IBM mode fixes the layout.
 struct Derived {
   Settings s;
@@ -63,6 +77,7 @@ struct Printer {
       name = path.size() < 48 ? path : path.substr(0, 3) + "..." + path.substr(path.size() - 8);
     }
     std::size_t width = s.no_divider ? 133 : 48;
+    name = printable(fitted(name, width));
     if (name.size() < width) name += std::string(width - name.size(), ' ');
     return name;
   }
@@ -95,9 +110,14 @@ struct Printer {
     }
     if (tab_x + 500 > 3180) tab_x = 90;
     if (tab_x < 90) tab_x = 90;
-    job += "\033*p" + std::to_string(tab_x) + "x2235Y";
-    job += "\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T";
-    job += s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name;
+    // On A4, 70 dots shorter than letter, the tab stands 70 dots higher.
+    int top = s.a4_paper ? 2235 - 70 : 2235;
+    job += "\033*p" + std::to_string(tab_x) + "x" + std::to_string(top) + "Y";
+    job += "\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y";
+    // The right margin on the tab's right edge, in columns of 10 dots.
+    job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
+    job += "\033(s1p0s8b14v4148T";
+    job += printable(s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name);
     job += "\033(s0p0s0b17H\033&f1S";
   }
 
@@ -287,14 +307,42 @@ void print_screens(Printer& p) {
   p.end_file(false);
 }
 
+// The print length must leave a line of text in a half (print_length - 1
+// lines above the stamp, print_length + 1 with -x), and the divider's last
+// half-line feed, half a line below the stamp's row, must stay on the
+// paper: row 0's baseline is 3/4 of a line of 35 dots below the top margin.
+bool print_length_refused(const Settings& s) {
+  if (s.ibm_mode) return false;
+  int p = s.print_length;
+  int lines_in_half = s.no_stamp ? p + 1 : p - 1;
+  if (lines_in_half < 1) return true;
+  int top_lines = s.screen_mode ? 5 : std::abs(low16(72 - p) / 2);
+  double lowest = top_lines * 35 + 0.75 * 35 + (p + 0.5) * 35;
+  double paper = s.a4_paper ? 2480 : 2550;
+  return lowest > paper;
+}
+
 }  // namespace
+
+bool reference_refuses(const Settings& options) {
+  return options.tab_size == 0 || print_length_refused(options) ||
+         (options.output_name != nullptr && options.output_name[0] == '\0');
+}
 
 std::string reference_job(const Settings& options, const std::vector<ReferenceFile>& files,
                           const std::function<ReferenceStamp()>& next_stamp) {
+  if (reference_refuses(options)) return "";
+  return reference_layout(options, files, next_stamp);
+}
+
+std::string reference_layout(const Settings& options, const std::vector<ReferenceFile>& files,
+                             const std::function<ReferenceStamp()>& next_stamp) {
   Derived d = derive(options);
   Printer p{d.s, next_stamp, {}};
   const Settings& s = p.s;
-  p.job = "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H";
+  p.job = "\033E";
+  if (s.a4_paper) p.job += "\033&l26A";
+  p.job += "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H";
   p.job += "\033&l" + std::to_string(d.top_margin) + "E";
   p.job += s.duplex ? "\033&l1S" : "\033&l0S";
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";

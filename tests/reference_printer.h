@@ -20,7 +20,7 @@ struct ReferenceFile {
   std::string file_name;
   std::string content;                      ///< raw bytes, as on disk
   bool opens = true;                        ///< false: it cannot be opened
-  std::optional<std::size_t> fails_after;  ///< reading fails past this many bytes
+  std::optional<std::size_t> fails_after{};  ///< reading fails past this many bytes
 };
 
 /// The date and time texts of the next stamp written, as "%2d/%02d/%4d"
@@ -29,10 +29,19 @@ struct ReferenceStamp {
   std::string date, time;
 };
 
+/// Whether kesto refuses the option values and opens no output: a tab
+/// spacing of 0, a print length that cannot be laid out on the paper, an
+/// output without a name.
+bool reference_refuses(const Settings& options);
+
 /// The whole job for the option values (as the options set them, before
-/// anything is derived) and the files.
+/// anything is derived) and the files; empty when they are refused.
 std::string reference_job(const Settings& options, const std::vector<ReferenceFile>& files,
                           const std::function<ReferenceStamp()>& next_stamp);
+/// The job the layout gives for the option values, refused or not: what a
+/// printer would get if kesto did not refuse them.
+std::string reference_layout(const Settings& options, const std::vector<ReferenceFile>& files,
+                             const std::function<ReferenceStamp()>& next_stamp);
 
 /// The stamp texts of a moment in seconds since 1970, in UTC.
 ReferenceStamp reference_stamp(int64_t seconds);

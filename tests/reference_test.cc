@@ -49,10 +49,11 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
     words.push_back(f.full_path);
   }
   RunResult run = run_kesto(system, words);
-  // A run that opens no file sends nothing.
+  // Refused options, or a run that opens no file, send nothing.
   bool any_opens = std::any_of(files.begin(), files.end(), [](const ReferenceFile& f) { return f.opens; });
-  EXPECT_EQ(run.status, any_opens ? 0 : 1) << run.err;
-  if (!any_opens) return {run.pcl, ""};
+  bool refused = reference_refuses(o.settings);
+  EXPECT_EQ(run.status, refused || !any_opens ? 1 : 0) << run.err;
+  if (refused || !any_opens) return {run.pcl, ""};
   int64_t next = clock_start;
   std::string reference = reference_job(o.settings, files, [&] {
     ReferenceStamp stamp = reference_stamp(next);

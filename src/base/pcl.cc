@@ -1,6 +1,6 @@
 // The printer language of a job; see pcl.h. The header sets up every page:
-// landscape, 5.6/48-inch lines, 64 lines of text without perforation skip,
-// 300 dpi, 17 pitch.
+// the paper size when asked for, landscape, 5.6/48-inch lines, 64 lines of
+// text without perforation skip, 300 dpi, 17 pitch.
 #include "base/pcl.h"
 
 #include <algorithm>
@@ -21,10 +21,24 @@ int paper_source(int16_t paper_bin) {
 
 constexpr std::string_view fixed_font = "\033(s0p0s0b17H";
 
+// A right margin on a dot that is a multiple of 10: with the HMI at
+// 4/120 inch, 10 dots, column n ends at (n + 1) * 10 dots. A dot between
+// those goes down to the one before it, never past it. The margin stays
+// until the next margin sequence; the next font selection sets the HMI
+// from its font.
+constexpr int limit_hmi_dots = 10;
+void put_right_limit(OutputStream& out, int dots) {
+  put(out, "\033&k4H\033&a");
+  put_int(out, dots / limit_hmi_dots - 1);
+  put(out, 'M');
+}
+
 }  // namespace
 
 void put_job_header(OutputStream& out, const PageSetup& setup) {
   put(out, "\033E");
+  // Before the orientation and margins: a new page size resets them.
+  if (setup.a4_paper) put(out, "\033&l26A");
   put(out, "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R");
   put(out, fixed_font);
   put(out, "\033&l");
@@ -71,21 +85,29 @@ void put_divider(OutputStream& out, int16_t print_length) {
     put(out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
 }
 
-void put_index_tab(OutputStream& out, int16_t x, std::string_view label) {
+void put_name(OutputStream& out, std::string_view name) {
+  for (char c : name) put(out, static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+}
+
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label) {
   put(out, "\033&f0S");
   put_margins(out, areas::full_width);
   put(out, "\033*p");
   put_int(out, x);
   put(out, 'x');
-  put_int(out, index_tab_top);
+  put_int(out, top);
   // Transparent source, opaque pattern, the rectangle filled with 15 % grey;
-  // the label 40 dots right and 62 down, in 14-point Univers.
+  // the label 40 dots right and 62 down, in 14-point Univers, against a
+  // right margin on the tab's right edge. The margin is set before the font,
+  // whose selection gives the label's blanks their own width again.
   put(out, "Y\033*v0n1O\033*c");
   put_int(out, index_tab_width);
   put(out, 'a');
   put_int(out, index_tab_height);
-  put(out, "b15g2P\033*p+40x+62Y\033(s1p0s8b14v4148T");
-  put(out, label);
+  put(out, "b15g2P\033*p+40x+62Y");
+  put_right_limit(out, x + index_tab_width);
+  put(out, "\033(s1p0s8b14v4148T");
+  put_name(out, label);
   put(out, fixed_font);
   put(out, "\033&f1S");
 }

@@ -19,6 +19,7 @@ struct Settings {
   int16_t ibm_mode = 0;
   int16_t duplex = 0;
   int16_t paper_bin = 0;
+  int16_t a4_paper = 0;
   int16_t combine = 0;
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it

@@ -25,6 +25,7 @@ OptionTable option_table(Settings& s) {
       number('i', T::Boolean, s.ibm_mode, "IBM mode, 66 lines, no FF's"),
       number('d', T::Boolean, s.duplex, "turn on duplex printing"),
       number('b', T::Integer, s.paper_bin, "paper bin (1=top, 2=bottom, 3=manual)"),
+      number('a', T::Boolean, s.a4_paper, "A4 paper instead of letter"),
       number('c', T::Boolean, s.combine, "combine files on one sheet"),
       number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
       text('n', s.tab_name, "name to print on index tab"),

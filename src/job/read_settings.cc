@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "job/check_settings.h"
 #include "job/kesto_options.h"
 
 namespace kesto {
@@ -53,9 +54,10 @@ SettingsOutcome read_settings(Job& job, int argc, char** argv) {
   outcome.retained = outcome.parse.count;
   bool fine = outcome.parse.status == ParseResult::Ok ||
               (outcome.parse.status == ParseResult::NoArguments && outcome.request == SettingsOutcome::help);
-  // Tab stops are multiples of the spacing; 0 has none.
-  if (!fine || (outcome.request == SettingsOutcome::run && job.settings.tab_size == 0))
-    outcome.request = SettingsOutcome::usage_error;
+  // Values that cannot work are refused for a run; --help shows them.
+  if (fine && outcome.request == SettingsOutcome::run) outcome.refusal = refusal(job, table, outcome.parse);
+  if (!fine || outcome.refusal) outcome.request = SettingsOutcome::usage_error;
+  if (outcome.parse.status == ParseResult::NumberOutOfRange) outcome.refusal = refusal(job, table, outcome.parse);
   return outcome;
 }
 
@@ -70,10 +72,7 @@ void report_usage_error(Job& job, const SettingsOutcome& outcome) {
   const ParseResult& parse = outcome.parse;
   if (parse.status == ParseResult::IllegalLetter)
     std::fprintf(err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
-  if (parse.status == ParseResult::Ok)
-    std::fputs("kesto: -t0: the spacing of tab stops must be a whole number other than 0"
-               " (a negative spacing counts as its magnitude)\n",
-               err);
+  if (outcome.refusal) std::fprintf(err, "%s\n", outcome.refusal->c_str());
   list_options(job, err);
   if (parse.status == ParseResult::IllegalLetter && outcome.in_environment)
     report(job, std::string("the illegal letter <") + parse.illegal_letter +

@@ -2,6 +2,9 @@
 // command line; and the two commands --help and --version.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "job/job.h"
 #include "options/parse_options.h"
 
@@ -12,6 +15,7 @@ struct SettingsOutcome {
   int retained = 1;          ///< words left in argv, the program name included
   ParseResult parse;         ///< for a usage error: what the parser met
   bool in_environment = false;  ///< the illegal letter came from KESTO
+  std::optional<std::string> refusal;  ///< why the values cannot work, for a usage error
 };
 
 /// Fills the job's settings from KESTO and the command line, moving the

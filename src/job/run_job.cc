@@ -78,7 +78,8 @@ int print_job(Job& job, int argc, char** argv) {
     return exit_usage;
   }
 
-  job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin};
+  job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
+               job.settings.a4_paper != 0};
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
 

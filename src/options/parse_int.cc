@@ -1,5 +1,6 @@
 // Numbers in options: blanks first, an optional '-', then decimal, octal
-// after a leading 0, or hexadecimal after 0x. Wraps in 16 bits.
+// after a leading 0, or hexadecimal after 0x. The value wraps in 16 bits;
+// whether the number as typed fits is told beside it.
 #include "options/parse_options.h"
 
 namespace kesto {
@@ -18,9 +19,13 @@ int digit_value(char c, int base) {
   return v < base ? v : -1;
 }
 
+// Any magnitude past this one is too large for 16 bits, so counting stops
+// there and a run of digits of any length cannot overflow.
+constexpr long magnitude_cap = 65536;
+
 }  // namespace
 
-int16_t parse_int(const char*& p) {
+ParsedInt parse_int(const char*& p) {
   while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
   bool negative = false;
   if (*p == '-') {
@@ -37,9 +42,14 @@ int16_t parse_int(const char*& p) {
     }
   }
   uint16_t value = 0;  // unsigned, so that the wrap is defined
-  for (int d; (d = digit_value(*p, base)) >= 0; ++p) value = static_cast<uint16_t>(value * base + d);
+  long magnitude = 0;
+  for (int d; (d = digit_value(*p, base)) >= 0; ++p) {
+    value = static_cast<uint16_t>(value * base + d);
+    if (magnitude < magnitude_cap) magnitude = magnitude * base + d;
+  }
   if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
+  bool fits = negative ? magnitude <= 32768 : magnitude <= 32767;
+  return {static_cast<int16_t>(value), fits};
 }
 
 }  // namespace kesto

@@ -10,27 +10,30 @@ const OptionEntry* find_option(char letter, const OptionEntry* table, int count)
   return nullptr;
 }
 
-const char* set_option(const OptionEntry& entry, const char* position, std::FILE* err) {
+// A number that does not fit is not stored: the target keeps its value.
+OptionApplied set_option(const OptionEntry& entry, const char* position, std::FILE* err) {
   const char* p = position + 1;
   switch (option_type(entry)) {
-    case static_cast<uint16_t>(OptionType::Integer):
-      *entry.target.number = parse_int(p);
-      return p;
+    case static_cast<uint16_t>(OptionType::Integer): {
+      ParsedInt number = parse_int(p);
+      if (number.fits) *entry.target.number = number.value;
+      return {p, number.fits};
+    }
     case static_cast<uint16_t>(OptionType::Boolean):
       *entry.target.number = 1;
-      return p;
+      return {p};
     case static_cast<uint16_t>(OptionType::Character):
       *entry.target.number = static_cast<signed char>(*p);
-      return *p == '\0' ? nullptr : p + 1;
+      return {*p == '\0' ? nullptr : p + 1};
     case static_cast<uint16_t>(OptionType::String):
       *entry.target.text = p;
-      return nullptr;
+      return {nullptr};
     case static_cast<uint16_t>(OptionType::Procedure):
       entry.target.procedure(p);
-      return nullptr;
+      return {nullptr};
     default:
       std::fputs("INTERNAL ERROR: BAD ARGUMENT TYPE\n", err);
-      return p;
+      return {p, true, false};
   }
 }
 
@@ -38,16 +41,25 @@ namespace {
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Applies the letters of one option word; false at an illegal letter.
-bool apply_word(const char* word, const OptionEntry* table, int count, std::FILE* err, char& illegal) {
+// Applies the letters of one option word; false at an illegal letter or a
+// number that does not fit, which the result then names.
+bool apply_word(const char* word, const OptionEntry* table, int count, std::FILE* err, ParseResult& result) {
   for (const char* p = word + 1; p != nullptr && *p != '\0';) {
     // A byte above 127 never names an option.
     const OptionEntry* entry = static_cast<unsigned char>(*p) > 127 ? nullptr : find_option(fold(*p), table, count);
     if (entry == nullptr) {
-      illegal = *p;
+      result.status = ParseResult::IllegalLetter;
+      result.illegal_letter = *p;
       return false;
     }
-    p = set_option(*entry, p, err);
+    OptionApplied applied = set_option(*entry, p, err);
+    if (!applied.number_fits) {
+      result.status = ParseResult::NumberOutOfRange;
+      result.out_of_range = std::string_view(p, static_cast<std::size_t>(applied.next - p));
+      return false;
+    }
+    if (applied.target_set) result.applied[static_cast<std::size_t>(entry - table)] = true;
+    p = applied.next;
   }
   return true;
 }
@@ -56,6 +68,7 @@ bool apply_word(const char* word, const OptionEntry* table, int count, std::FILE
 
 ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int count, std::FILE* err) {
   ParseResult result;
+  result.applied.assign(count > 0 ? static_cast<std::size_t>(count) : 0, false);
   if (argc == 1) {
     result.status = ParseResult::NoArguments;
     return result;
@@ -65,8 +78,7 @@ ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int c
     char* word = argv[i];
     if (word[0] != '-' || word[1] == '\0') {
       argv[kept++] = word;
-    } else if (!apply_word(word, table, count, err, result.illegal_letter)) {
-      result.status = ParseResult::IllegalLetter;
+    } else if (!apply_word(word, table, count, err, result)) {
       result.count = kept;
       return result;
     }

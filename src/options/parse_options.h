@@ -3,29 +3,46 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "options/option_table.h"
 
 namespace kesto {
 
 struct ParseResult {
-  enum Status { Ok, NoArguments, IllegalLetter } status = Ok;
+  enum Status { Ok, NoArguments, IllegalLetter, NumberOutOfRange } status = Ok;
   int count = 1;            ///< words retained, the program name included
   char illegal_letter = 0;  ///< as typed, when status is IllegalLetter
+  /// When status is NumberOutOfRange: the option as typed, from its letter
+  /// to the end of its number, inside its word.
+  std::string_view out_of_range;
+  /// applied[i]: this run set the target of table row i.
+  std::vector<bool> applied;
 };
 
 /// Applies the options among the words and moves the other words, in order,
-/// to the front behind the program name. Stops at an illegal letter.
-/// Messages about the table itself go to err.
+/// to the front behind the program name. Stops at an illegal letter and at
+/// a number that does not fit in 16 bits. Messages about the table itself
+/// go to err.
 ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int count, std::FILE* err);
 
 /// The first row for a letter, or nullptr.
 const OptionEntry* find_option(char letter, const OptionEntry* table, int count);
-/// Applies the option whose letter stands at position; returns where the
-/// scan of the word goes on, or nullptr when the word ends.
-const char* set_option(const OptionEntry& entry, const char* position, std::FILE* err);
+struct OptionApplied {
+  const char* next;         ///< where the scan of the word goes on; nullptr when the word ends
+  bool number_fits = true;  ///< false: an Integer row's number did not fit, and was not stored
+  bool target_set = true;   ///< false for a row of an invalid type
+};
+/// Applies the option whose letter stands at position.
+OptionApplied set_option(const OptionEntry& entry, const char* position, std::FILE* err);
+
+struct ParsedInt {
+  int16_t value = 0;  ///< the low 16 bits, as a signed number
+  bool fits = true;   ///< the number as typed lies within -32768 to 32767
+};
 /// Reads a number the C way (decimal, 0 octal, 0x hex) in 16 bits.
-int16_t parse_int(const char*& position);
+ParsedInt parse_int(const char*& position);
 
 /// The usage listing, with the current values.
 void print_usage(const OptionEntry* table, int count, std::FILE* err);

@@ -10,10 +10,18 @@ namespace {
 
 constexpr std::size_t half_name_width = 48;
 constexpr std::size_t sheet_name_width = 133;
-constexpr std::size_t shorten_from = 48;
+// With index tabs a path of 48 characters or more is shown in 14.
+constexpr std::size_t shorten_path_from = 48;
+constexpr std::size_t short_path_width = 14;
+
+// The first 3 characters, "...", and as many of the last as make width in
+// all: the end of a name tells the file, its start where it lies.
+std::string shortened(const std::string& name, std::size_t width) {
+  return name.substr(0, 3) + "..." + name.substr(name.size() - (width - 6));
+}
 
 void put_padded(OutputStream& out, const std::string& text, std::size_t width) {
-  put(out, text);
+  put_name(out, text);
   if (text.size() < width) put_repeated(out, ' ', static_cast<long>(width - text.size()));
 }
 
@@ -49,10 +57,14 @@ void put_sheet_footer(OutputStream& out, int16_t print_length, int16_t page_no, 
 }  // namespace
 
 std::string footer_name(const Settings& settings, const FileNames& file) {
-  if (!tabs_enabled(settings)) return file.file_name;
-  const std::string& path = file.full_path;
-  if (path.size() < shorten_from) return path;
-  return path.substr(0, 3) + "..." + path.substr(path.size() - 8);
+  std::string name = file.file_name;
+  if (tabs_enabled(settings)) {
+    const std::string& path = file.full_path;
+    name = path.size() < shorten_path_from ? path : shortened(path, short_path_width);
+  }
+  // A longer name would push the date, time and page number off the half.
+  std::size_t width = settings.no_divider ? sheet_name_width : half_name_width;
+  return name.size() > width ? shortened(name, width) : name;
 }
 
 void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,

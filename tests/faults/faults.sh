@@ -485,9 +485,9 @@ case_extreme_options() {
     seq 70000
   } >"$tmp/input.txt"
   local options
-  for options in -p-32768 -p32767 '-p32767 -x' '-p-32768 -x' -p-1 -p0 '-p0 -v' '-p1 -x -v' -t-32768 -t32767 -t-1 \
-    -m32767 -m-32768 '-m0 -p0' '-m100 -v' -b-1 -b32767 -b-32768 -p65535 '-p0x7fff -m0x7fff -t0x8000' \
-    '-s -p-32768' '-s -p32767 -m7' '-i -p-32768 -m32767'; do
+  # -p2 gives a half to every line, and so page numbers past 32767.
+  for options in -p2 -p71 '-p0 -x' '-p0 -x -v' '-p1 -x -v' '-s -p66 -m7' '-a -p67' '-a -s -p64 -m0' -t-32768 -t32767 \
+    -t-1 -m32767 -m-32768 '-m100 -v' -b-1 -b32767 -b-32768 '-p0x47 -m0x7fff -t-0x8000' '-i -p-32768 -m32767'; do
     # shellcheck disable=SC2086
     run -o"$tmp/out.pcl" $options "$tmp/input.txt"
     expect_status 0
@@ -501,6 +501,25 @@ case_extreme_options() {
   expect_status 1
   expect_line stderr "kesto: -t0: the spacing of tab stops must be a whole number other than 0 (a negative spacing counts as its magnitude)"
   [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a refused tab spacing"
+  # So are print lengths that cannot be laid out, numbers beyond 16 bits and
+  # an output without a name.
+  local refusal length='the print length must be' fits='the number does not fit in 16 bits (-32768 to 32767)'
+  for refusal in "-p-32768|kesto: -p-32768: $length 2 to 71 lines on letter paper" \
+    "-p0|kesto: -p0: $length 2 to 71 lines on letter paper" \
+    "-p72|kesto: -p72: $length 2 to 71 lines on letter paper" \
+    "-p32767 -x|kesto: -p32767: $length 0 to 71 lines with -x on letter paper" \
+    "-s -p67|kesto: -p67: $length 2 to 66 lines with -s on letter paper" \
+    "-a -p68|kesto: -p68: $length 2 to 67 lines on A4 paper (-a)" \
+    "-p65535|kesto: -p65535: $fits" "-t0x8000|kesto: -t0x8000: $fits" "-m-32769|kesto: -m-32769: $fits" \
+    "-o|kesto: -o: the output needs a name: a file, a device, or PRN for the printer"; do
+    rm -f "$tmp/out.pcl"
+    # shellcheck disable=SC2086
+    run -o"$tmp/out.pcl" ${refusal%%|*} "$tmp/input.txt"
+    expect_status 1
+    expect_line stderr "${refusal#*|}"
+    [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for ${refusal%%|*}"
+    ((failures)) && return
+  done
 }
 
 # --- names that look like format strings -----------------------------------

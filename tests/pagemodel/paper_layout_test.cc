@@ -136,7 +136,7 @@ TEST_F(OnPaper, TopMarginFollowsThePrintLengthExceptForScreensAndIbmMode) {
   } cases[] = {
       {"defaults", {}, 5},
       {"(72 - 70) / 2", {"-p70"}, 1},
-      {"screens always 5", {"-s", "-p70"}, 5},
+      {"screens always 5", {"-s", "-p66"}, 5},
       {"IBM mode 4", {"-i"}, 4},
       {"IBM mode 4, screens too", {"-i", "-s"}, 4},
   };

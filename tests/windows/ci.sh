@@ -169,6 +169,10 @@ compare_job options-only -x
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
+compare_job a4-paper -a -m6 "${texts[@]}"
+# Refused values: the message and the usage listing, status 1, nothing written.
+compare_job refused-option -p72 many.txt
+KESTO=-p99999 compare_job refused-from-environment many.txt
 # Without any argument only the usage listing comes, and no output is opened.
 run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"

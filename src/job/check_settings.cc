@@ -1,0 +1,100 @@
+// The refusals: each names the option as it was given, says what it may
+// be, and says when the value came from KESTO.
+#include "job/check_settings.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "base/pcl.h"
+#include "job/derive_settings.h"
+
+namespace kesto {
+namespace {
+
+// A line is 5.6/48 inch, 35 dots; row 0's baseline lies 3/4 of a line
+// below the top margin. The lowest thing a half makes is half a line below
+// the stamp's row: the divider ends with a half-line feed there, and a
+// printer ejects the page when a line feed passes its bottom edge. Counted
+// in quarter lines so that it stays whole.
+bool lands_on_paper(const Settings& settings, int16_t print_length) {
+  Settings trial = settings;
+  trial.print_length = print_length;
+  // The printer takes a negative top margin as its magnitude.
+  int top_margin = std::abs(derive_settings(trial));
+  int quarter_lines = 4 * top_margin + 3 + 4 * print_length + 2;
+  int paper = settings.a4_paper ? a4_length : letter_length;
+  return 35 * quarter_lines <= 4 * paper;
+}
+
+const char* mode_words(const Settings& s) {
+  if (s.screen_mode && s.no_stamp) return " with -s and -x";
+  if (s.screen_mode) return " with -s";
+  if (s.no_stamp) return " with -x";
+  return "";
+}
+
+bool points_into(const std::string& text, const char* p) {
+  return std::greater_equal<const char*>()(p, text.data()) &&
+         std::less_equal<const char*>()(p, text.data() + text.size());
+}
+
+// A value the command line did not set came from KESTO: the defaults are
+// never refused.
+bool from_kesto(char letter, const OptionTable& table, const ParseResult& parse) {
+  auto row = static_cast<std::size_t>(find_option(letter, table.data(), option_count) - table.data());
+  return row >= parse.applied.size() || !parse.applied[row];
+}
+
+const char* origin(bool from_kesto) { return from_kesto ? " (from KESTO)" : ""; }
+
+std::string number_refusal(const Job& job, const ParseResult& parse) {
+  std::string option(parse.out_of_range);
+  return "kesto: -" + option + origin(points_into(job.environment_options, parse.out_of_range.data())) +
+         ": the number does not fit in 16 bits (-32768 to 32767)";
+}
+
+// Tab stops are multiples of the spacing; 0 has none.
+std::optional<std::string> tab_size_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  if (job.settings.tab_size != 0) return std::nullopt;
+  return std::string("kesto: -t0") + origin(from_kesto('t', table, parse)) +
+         ": the spacing of tab stops must be a whole number other than 0 (a negative spacing counts as its magnitude)";
+}
+
+// In IBM mode the print length is fixed and -p has no effect.
+std::optional<std::string> print_length_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const Settings& s = job.settings;
+  if (s.ibm_mode) return std::nullopt;
+  PrintLengthRange range = print_length_range(s);
+  if (s.print_length >= range.least && s.print_length <= range.most) return std::nullopt;
+  return "kesto: -p" + std::to_string(s.print_length) + origin(from_kesto('p', table, parse)) +
+         ": the print length must be " + std::to_string(range.least) + " to " + std::to_string(range.most) +
+         " lines" + mode_words(s) + (s.a4_paper ? " on A4 paper (-a)" : " on letter paper");
+}
+
+std::optional<std::string> output_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  if (job.settings.output_name[0] != '\0') return std::nullopt;
+  return std::string("kesto: -o") + origin(from_kesto('o', table, parse)) +
+         ": the output needs a name: a file, a device, or PRN for the printer";
+}
+
+}  // namespace
+
+PrintLengthRange print_length_range(const Settings& settings) {
+  // A half holds print_length - 1 lines above the stamp, print_length + 1
+  // with -x.
+  PrintLengthRange range{static_cast<int16_t>(settings.no_stamp ? 0 : 2), 0};
+  range.most = range.least;
+  while (range.most < INT16_MAX && lands_on_paper(settings, static_cast<int16_t>(range.most + 1))) ++range.most;
+  return range;
+}
+
+std::optional<std::string> refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  if (parse.status == ParseResult::NumberOutOfRange) return number_refusal(job, parse);
+  if (parse.status != ParseResult::Ok) return std::nullopt;
+  if (auto why = tab_size_refusal(job, table, parse)) return why;
+  if (auto why = print_length_refusal(job, table, parse)) return why;
+  return output_refusal(job, table, parse);
+}
+
+}  // namespace kesto
