@@ -51,8 +51,10 @@ cd ..
 run() {
   name=$1; shift
   "$kesto" -o"$name.pcl" "$@" > "$name.out" 2>&1 && status=0 || status=$?
-  printf '%-28s %s %s %s\n' "$name" "$status" \
-    "$(sha256sum < "$name.pcl" | cut -c1-16)" "$(sha256sum < "$name.out" | cut -c1-16)"
+  # A run that prints nothing writes no output at all.
+  pcl_sum=none
+  [ -f "$name.pcl" ] && pcl_sum=$(sha256sum < "$name.pcl" | cut -c1-16)
+  printf '%-28s %s %s %s\n' "$name" "$status" "$pcl_sum" "$(sha256sum < "$name.out" | cut -c1-16)"
 }
 
 for f in tabs.txt cr.txt cr_boundary.txt lone_cr_boundary.txt long.txt ff.txt ctrlz.txt ctrlz_late.txt \
