@@ -1,6 +1,7 @@
-// Environment variables and system error texts on Windows. Names are looked
-// up by the system's own rule, which ignores letter case, so a variable set
-// as "kesto" in a command window is found too.
+// Environment variables and the system's error messages, through the C
+// library on every system. On Windows, names are looked up by that
+// system's own rule, which ignores letter case, so a variable set as
+// "kesto" in a command window is found too.
 #include <cstdlib>
 #include <cstring>
 
