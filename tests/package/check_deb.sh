@@ -86,11 +86,10 @@ check_package() {
 
 check_package "$kesto_deb" kesto text kesto PCL
 expect_field Recommends cups-client
-# kesto carries the C++ runtime inside: it needs the C library alone.
-case $(field Depends) in
-  libc6*) case $(field Depends) in *,*) fail "kesto depends on more than the C library: $(field Depends)" ;; esac ;;
-  *) fail "kesto's Depends lacks the C library: $(field Depends)" ;;
-esac
+# kesto needs the C library (and the C++ runtime only where it is not
+# linked in, as in a sanitizer build), never what kesto-preview draws with.
+case $(field Depends) in *libc6*) ;; *) fail "kesto's Depends lacks the C library: $(field Depends)" ;; esac
+case $(field Depends) in *cairo*|*fontconfig*) fail "kesto depends on the preview's libraries: $(field Depends)" ;; esac
 if [ -n "$preview_deb" ]; then
   check_package "$preview_deb" kesto-preview graphics kesto-preview PDF
   case $(field Depends) in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) fail "kesto-preview's Depends lacks the C and C++ runtime: $(field Depends)" ;; esac
