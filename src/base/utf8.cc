@@ -61,4 +61,16 @@ Decoded decode_utf8(const unsigned char* p, const unsigned char* end, bool more)
   return {c, rule.length};
 }
 
+std::vector<std::size_t> character_starts(std::string_view text, Encoding encoding) {
+  std::vector<std::size_t> starts;
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  for (const unsigned char* p = begin; p < end;) {
+    starts.push_back(static_cast<std::size_t>(p - begin));
+    p += encoding == Encoding::utf8 && *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
 }  // namespace kesto

@@ -4,8 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace kesto {
+
+/// How the bytes of files and names become characters: each byte is one
+/// (the printer's own set shows it), or they are read as UTF-8 (-u).
+enum class Encoding : uint8_t { bytes, utf8 };
 
 /// The character at the front of some bytes and how many bytes it took.
 struct Decoded {
@@ -27,5 +34,9 @@ char32_t windows_latin_1_character(unsigned char byte);
 
 /// The byte-order mark that a file may start with.
 inline constexpr unsigned char byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
+
+/// Where each character of a whole text starts, then the text's size: a
+/// name is shortened and padded by its characters, never cut inside one.
+std::vector<std::size_t> character_starts(std::string_view text, Encoding encoding);
 
 }  // namespace kesto
