@@ -2,6 +2,8 @@
 // table 3-7: the second byte's range depends on the first.
 #include "base/utf8.h"
 
+#include <algorithm>
+
 namespace kesto {
 namespace {
 
@@ -61,16 +63,22 @@ Decoded decode_utf8(const unsigned char* p, const unsigned char* end, bool more)
   return {c, rule.length};
 }
 
-std::vector<std::size_t> character_starts(std::string_view text, Encoding encoding) {
-  std::vector<std::size_t> starts;
+std::size_t character_offset(std::string_view text, Encoding encoding, std::size_t n) {
+  if (encoding == Encoding::bytes) return std::min(n, text.size());
   const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = begin + text.size();
-  for (const unsigned char* p = begin; p < end;) {
-    starts.push_back(static_cast<std::size_t>(p - begin));
-    p += encoding == Encoding::utf8 && *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
-  }
-  starts.push_back(text.size());
-  return starts;
+  const unsigned char* p = begin;
+  for (; n > 0 && p < end; --n) p += *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
+  return static_cast<std::size_t>(p - begin);
+}
+
+std::size_t character_count(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::bytes) return text.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  std::size_t count = 0;
+  for (; p < end; ++count) p += *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
+  return count;
 }
 
 }  // namespace kesto

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace kesto {
 
@@ -35,8 +34,11 @@ char32_t windows_latin_1_character(unsigned char byte);
 /// The byte-order mark that a file may start with.
 inline constexpr unsigned char byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
 
-/// Where each character of a whole text starts, then the text's size: a
-/// name is shortened and padded by its characters, never cut inside one.
-std::vector<std::size_t> character_starts(std::string_view text, Encoding encoding);
+/// How many characters a whole text holds: a name is padded and shortened
+/// by its characters, and never cut inside one.
+std::size_t character_count(std::string_view text, Encoding encoding);
+/// Where the character numbered n (from 0) of a whole text starts, or the
+/// text's size when it has no more.
+std::size_t character_offset(std::string_view text, Encoding encoding, std::size_t n);
 
 }  // namespace kesto

@@ -61,15 +61,16 @@ uint64_t below_14(uint64_t word) {
   return (word - 14 * ones) & ~word & highs;
 }
 
-// Sets the high bit of every byte that is not printable ASCII: below 0x20,
-// DEL, and 0x80 up. Borrows and carries run only upwards from true hits.
+// Sets the high bit of every byte that is not printable ASCII: below 0x20
+// (less 0x20 sets it), DEL and 0x80 to 0xFE (plus 1 sets it), and 0xFF
+// (less 0x20 again). Borrows and carries run only upwards from true hits.
 uint64_t not_printable_ascii(uint64_t word) {
   constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-  return ((word - 0x20 * ones) | (word + ones) | word) & highs;
+  return ((word - 0x20 * ones) | (word + ones)) & highs;
 }
 
-// The bytes worth a look: exactly those that end a run with -u; a few more
-// than the five without.
+// The bytes worth a look: exactly those that end a run with -u, so that the
+// first flag ends it; a few more than the five without.
 template <Encoding encoding>
 uint64_t flagged(uint64_t word) {
   if constexpr (utf8_text(encoding)) return not_printable_ascii(word);
@@ -91,7 +92,7 @@ const char* find_special(const char* p, const char* end) {
         continue;
       }
       p += std::countr_zero(flags) / 8;
-      if (ends_run<encoding>(*p)) return p;
+      if (utf8_text(encoding) || ends_run<encoding>(*p)) return p;
       ++p;
     }
   }
@@ -119,7 +120,7 @@ const char* copy_ordinary(char* dest, const char* text, const char* stop, const 
       continue;
     }
     p += low_flags != 0 ? std::countr_zero(low_flags) / 8 : 8 + std::countr_zero(high_flags) / 8;
-    if (p >= stop || ends_run<encoding>(*p)) break;
+    if (p >= stop || utf8_text(encoding) || ends_run<encoding>(*p)) break;
     ++p;  // a low byte that is not special, already copied
   }
   return p < stop ? p : stop;
@@ -207,25 +208,29 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   const long long max_column = layout.settings.max_column;
   const int lines_per_half = layout.settings.lines_per_half;
   // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF;
-  // with -u a switch before a run, and a character with its own switch.
+  // with -u a line of characters that each switch the set, and one switch
+  // more before and after.
   const std::size_t line_room =
-      static_cast<std::size_t>(max_column + 1) + 16 + 2 + (utf8_text(encoding) ? 2 * select_pc8.size() + 1 : 0);
+      utf8_text(encoding) ? static_cast<std::size_t>(max_column + 1) * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
+                          : static_cast<std::size_t>(max_column + 1) + 16 + 2;
   if (out.buffer.size() - out.used < line_room) return text;
   char* dest = out.buffer.data() + out.used;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
   long long column = s.column;
   int line_no = layout.sheet.line_no;
   bool wrap_due = s.wrap_due;
+  // A run of PC-8 characters is left open only where another character may
+  // follow: before a byte from 0x80 up, or at the end of a block.
   bool pc8_open = s.pc8.open;
+  auto end_pc8_run_unless = [&](bool more_characters) {
+    if (!pc8_open || more_characters) return;
+    dest = put_sequence(dest, select_windows_latin_1);
+    pc8_open = false;
+  };
+  if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
   while (dest <= dest_limit) {
     if (!wrap_due) {
       if (column > max_column) break;  // a tab past the last column
-      if constexpr (utf8_text(encoding)) {
-        if (pc8_open && text < end && !is_high(*text)) {
-          dest = put_sequence(dest, select_windows_latin_1);
-          pc8_open = false;
-        }
-      }
       const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
       const char* p = copy_ordinary<encoding>(dest, text, stop, end);
       dest += p - text;
@@ -245,15 +250,21 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
         }
         if constexpr (utf8_text(encoding)) {
           if (is_high(*p)) {
-            Decoded d = decode_utf8(bytes_of(p), bytes_of(end), s.more);
-            if (d.length == 0) break;  // the next block completes it
-            PrinterCharacter printed = printer_character(d.character);
-            bool pc8 = printed.set == SymbolSet::pc8;
-            if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
-            pc8_open = pc8;
-            *dest++ = static_cast<char>(printed.byte);
-            wrap_due = ++column > max_column;
-            text = p + d.length;
+            // The characters up to the next ASCII byte or the end of the line.
+            do {
+              Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
+              if (d.length == 0) break;  // the next block completes it
+              PrinterCharacter printed = printer_character(d.character);
+              bool pc8 = printed.set == SymbolSet::pc8;
+              if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
+              pc8_open = pc8;
+              *dest++ = static_cast<char>(printed.byte);
+              ++column;
+              text += d.length;
+            } while (column <= max_column && text < end && is_high(*text));
+            if (text == p) break;
+            wrap_due = column > max_column;
+            end_pc8_run_unless(text == end || is_high(*text));
             continue;
           }
         }
@@ -270,10 +281,7 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
       if (utf8_text(encoding) && is_zero_width(*text)) break;
       if (*text == '\n') ++text;
       wrap_due = false;
-    }
-    if (utf8_text(encoding) && pc8_open) {
-      dest = put_sequence(dest, select_windows_latin_1);
-      pc8_open = false;
+      if (utf8_text(encoding)) end_pc8_run_unless(false);
     }
     std::memcpy(dest, "\r\n", 2);
     dest += 2;

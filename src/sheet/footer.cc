@@ -2,7 +2,6 @@
 #include "sheet/footer.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "base/pcl.h"
 
@@ -19,15 +18,15 @@ constexpr std::size_t short_path_width = 14;
 // many of its last as make width in all: the end of a name tells the file,
 // its start where it lies.
 std::string fitted(const std::string& name, std::size_t longest, std::size_t width, Encoding encoding) {
-  std::vector<std::size_t> starts = character_starts(name, encoding);
-  std::size_t characters = starts.size() - 1;
+  std::size_t characters = character_count(name, encoding);
   if (characters <= longest) return name;
-  return name.substr(0, starts[3]) + "..." + name.substr(starts[characters - (width - 6)]);
+  return name.substr(0, character_offset(name, encoding, 3)) + "..." +
+         name.substr(character_offset(name, encoding, characters - (width - 6)));
 }
 
 void put_padded(OutputStream& out, const std::string& text, std::size_t width, Encoding encoding) {
   put_name(out, text, encoding);
-  std::size_t characters = character_starts(text, encoding).size() - 1;
+  std::size_t characters = character_count(text, encoding);
   if (characters < width) put_repeated(out, ' ', static_cast<long>(width - characters));
 }
 
