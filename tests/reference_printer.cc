@@ -502,6 +502,18 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   return p.job + "\033E";
 }
 
+std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) {
+  std::string text = delivered(raw);
+  if (utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
+  std::vector<PrinterCharacter> printed;
+  for (const Piece& p : pieces_of(text, utf8)) {
+    if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
+    bool pc8 = utf8 ? p.kind == Piece::printed && p.pc8 : true;
+    printed.push_back({pc8 ? SymbolSet::pc8 : SymbolSet::windows_latin_1, p.byte});
+  }
+  return printed;
+}
+
 ReferenceStamp reference_stamp(int64_t seconds) {
   std::time_t when = static_cast<std::time_t>(seconds);
   std::tm t{};
