@@ -1,6 +1,7 @@
 // Bytes per second through a whole in-process job, for the kinds of text
 // that take different roads through the printers: ordinary lines, tabs,
-// CR LF pairs, one endless line that wraps, and screen files.
+// CR LF pairs, one endless line that wraps, and screen files; with -u the
+// same source text, and text where nearly every character is beyond ASCII.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +56,22 @@ void BM_CrLfLines(benchmark::State& state) { run_listing(state, make_text(source
 void BM_OneLongLine(benchmark::State& state) { run_listing(state, std::string(input_size, 'x'), nullptr); }
 void BM_NoStampNoDivider(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-xv"); }
 void BM_ScreenFile(benchmark::State& state) { run_listing(state, make_text(source_line, ""), "-s"); }
+void BM_Utf8OrdinaryLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-u"); }
+void BM_Utf8TabbedLines(benchmark::State& state) {
+  run_listing(state, make_text("\t\tint\tvalue;\t/* aligned */", "\n"), "-u");
+}
+// Accented words, and box drawing, which prints in PC-8 runs.
+void BM_Utf8Accents(benchmark::State& state) {
+  run_listing(state, make_text("\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xBC\xC3\xA4\xC3\xB6 \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D fa\xC3\xA7" "ade, "
+                               "50 \xE2\x82\xAC, Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA7a \xC3\xA9t\xC3\xA9",
+                               "\n"),
+              "-u");
+}
+void BM_Utf8BoxDrawing(benchmark::State& state) {
+  std::string box;
+  for (int i = 0; i < 30; ++i) box += i % 10 == 9 ? "\xE2\x94\xBC" : "\xE2\x94\x80";
+  run_listing(state, make_text(box, "\n"), "-u");
+}
 
 BENCHMARK(BM_OrdinaryLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabbedLines)->Unit(benchmark::kMillisecond);
@@ -62,5 +79,9 @@ BENCHMARK(BM_CrLfLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoStampNoDivider)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8OrdinaryLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8TabbedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8Accents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8BoxDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,7 @@ rm -f "$out/generated/version.h.new"
 
 common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
   -fsanitize=address,undefined -fno-sanitize-recover=all
-  -I"$top/src" -I"$top/tests" -I"$out/generated")
+  -I"$top/src" -I"$top/tests" -I"$top/tools" -I"$out/generated")
 
 # The g++ build holds the program's sources to -Werror; clang's own extra
 # warnings on them are shown but do not stop the fuzz build. The targets
@@ -24,16 +24,18 @@ common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
 # The program's logic, instrumented for coverage; main.cc and the other
 # systems' platform files stay out.
 mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' | sort)
-# The fake system and the reference printer of the tests, which the targets use.
+# The fake system and the reference printer of the tests, and the page model,
+# which the targets use.
 sources+=(tests/fake_system.cc tests/reference_printer.cc)
+mapfile -t -O "${#sources[@]}" sources < <(cd "$top" && find tools/pcl -name '*.cc' | sort)
 objects=()
 pids=()
 for src in "${sources[@]}"; do
   obj="$out/obj/$(echo "$src" | tr / _).o"
   objects+=("$obj")
-  if [[ ! -f $obj || $top/$src -nt $obj || -n $(find "$top/src" "$top/tests" -name '*.h' -newer "$obj" -print -quit) ]]; then
+  if [[ ! -f $obj || $top/$src -nt $obj || -n $(find "$top/src" "$top/tests" "$top/tools" -name '*.h' -newer "$obj" -print -quit) ]]; then
     coverage=(-fsanitize=fuzzer-no-link)
-    [[ $src == tests/* ]] && coverage=()  # checks, not code under test
+    [[ $src == tests/* || $src == tools/* ]] && coverage=()  # checks, not code under test
     "$cxx" "${common[@]}" "${coverage[@]}" -c "$top/$src" -o "$obj" &
     pids+=($!)
   fi

@@ -13,8 +13,15 @@ form_feeds = b"page one\n\fpage two\n\f\fafter an empty half\r\r\n" + b"x" * 200
 all_bytes = bytes(range(256))
 long_line = b"\t".join([b"word"] * 60) + b"\r"
 
+# UTF-8 source text with the faults of real files: a byte-order mark, box
+# drawing, a character of neither printer set, a Latin-1 byte, an overlong
+# form, a surrogate and a cut sequence.
+utf8_text = ("\ufeff/* caf\u00e9 \u2013 \u201cna\u00efve\u201d, 50 \u20ac, \u00b1\u00b5\u00b0 */\n"
+             "\u250c\u2500\u2500\u2510\t\u2502\u4e2d\u2502 \u03b1\u03a3\n").encode() + \
+    b"caf\xe9 \xc0\xaf \xed\xa0\x80 \x81\x07\xe2\x82\n" + "\u00e9".encode() * 90 + b"\n"
+
 files = {"c_source": c_source, "dos_text": dos_text, "screens": screens,
-         "form_feeds": form_feeds, "all_bytes": all_bytes, "long_line": long_line}
+         "form_feeds": form_feeds, "all_bytes": all_bytes, "long_line": long_line, "utf8_text": utf8_text}
 
 def write(target, name, data):
     folder = os.path.join(here, "corpus", target)
@@ -26,10 +33,19 @@ for name, data in files.items():
     # text_input_fuzz: no padding, pad byte, four request sizes, the file.
     write("text_input_fuzz", name, bytes([0, ord("a"), 4, 0, 63, 255, 252]) + data)
     write("text_input_fuzz", name + "_across_64k", bytes([100, ord("\r"), 2, 1, 7]) + data)
-    # run_job_fuzz: option bytes, padding choice, the file.
-    write("run_job_fuzz", name, bytes([0, 0, 0, 0]) + data)
-    write("run_job_fuzz", name + "_mixed", bytes([0x55, 0x21, 0x93, 0]) + data)
-    write("run_job_fuzz", name + "_screen", bytes([0x02 | 0x10, 0x00, 0x01, 0]) + data)
+    # run_job_fuzz: option bytes, padding choice, text choices, the file.
+    write("run_job_fuzz", name, bytes([0, 0, 0, 0, 0]) + data)
+    write("run_job_fuzz", name + "_mixed", bytes([0x55, 0x21, 0x93, 0, 0]) + data)
+    write("run_job_fuzz", name + "_screen", bytes([0x02 | 0x10, 0x00, 0x01, 0, 0]) + data)
+    # -u, with UTF-8 names, and as screens.
+    write("run_job_fuzz", name + "_utf8", bytes([0x40, 0x00, 0x01, 2, 7]) + data)
+    write("run_job_fuzz", name + "_utf8_screen", bytes([0x02, 0x00, 0x00, 0, 1]) + data)
+
+# -u with the read block's end inside the file's first character: padding of
+# 65535 and 65534 bytes cuts the euro sign after its first and second byte.
+across = "\u20ac".encode() + utf8_text[3:]
+write("run_job_fuzz", "utf8_text_across_64k", bytes([0, 0, 0, 224 + 15, 1]) + across)
+write("run_job_fuzz", "utf8_text_across_64k_2", bytes([0, 0, 0, 224 + 14, 1]) + across)
 
 command_lines = {
     "plain": [b"-x", b"a.txt", b"-p60d", b"b.txt"],

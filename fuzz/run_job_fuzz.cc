@@ -1,13 +1,17 @@
 // Fuzzes whole jobs in memory: a file of any bytes, printed one to three
-// times under a mix of options, screen mode included. Every job is the one
-// the reference printer works out, byte for byte; besides, it is whole
-// (reset first and last), no ordinary byte of a text file is lost, screens
-// are all headed, and no half holds more line ends than it may.
+// times under a mix of options, screen mode and -u included. Every job is
+// the one the reference printer works out, byte for byte; besides, it is
+// whole (reset first and last), no ordinary byte of a text file is lost,
+// screens are all headed, and no half holds more line ends than it may.
+// With -u a text file's characters, read back through the page model, are
+// the file's own, each once and in order: decoding made no escape sequence.
 //
 // Input: three bytes of option choices, one of padding and paper choice,
-// then the file. The padding puts the file's bytes across the 64 KiB blocks
-// in which the printers read; without padding, the choice byte's low bits
-// ask for A4 paper and for a long file name with control characters.
+// one of text choices, then the file. The padding puts the file's bytes
+// across the 64 KiB blocks in which the printers read; without padding, the
+// choice byte's low bits ask for A4 paper and for a long file name with
+// control characters. The text choices: -u, UTF-8 in the file name, and
+// UTF-8 in the tab name.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include "base/settings.h"
 #include "fake_system.h"
 #include "job/run_job.h"
+#include "pcl/page_model.h"
+#include "pcl/symbol_sets.h"
 #include "reference_printer.h"
 
 namespace {
@@ -62,14 +68,23 @@ Options choose_options(const uint8_t* c) {
   flag(4, "-d", s.duplex);
   flag(5, "-c", s.combine);
   if (c[0] & 0x40) {
-    o.words.emplace_back("-nTab\033E name\n");
-    s.tab_name = "Tab\033E name\n";
+    // A tab name, with control characters and, for UTF-8, a character of
+    // each set and a sequence cut by its end.
+    s.tab_name = c[4] & 4 ? "T\xC3\xA4" "b\033E \xE2\x94\x82\n\xE2\x82" : "Tab\033E name\n";
+    o.words.push_back(std::string("-n") + s.tab_name);
+  }
+  if (c[4] & 1) {
+    o.words.emplace_back("-u");
+    s.utf8 = 1;
   }
   if (c[3] < 224 && (c[3] & 1)) {
     o.words.emplace_back("-a");
     s.a4_paper = 1;
   }
   if (c[3] < 224 && (c[3] & 2)) o.path = "a name\033E\r\nlonger than the stamp's field of 48 characters.txt";
+  if (c[4] & 2)
+    o.path = (c[3] < 224 && (c[3] & 2) ? "n\xC3\xA4me\033E \xE2\x94\x80\xE2\x94\x80 longer than the stamp's field \xE2\x82" : "\xC3\xA9t\xC3\xA9 \xE2\x94\x82") +
+             std::string(".txt");
   s.print_length = print_lengths[c[1] & 15];
   s.tab_size = tab_sizes[c[1] >> 4];
   s.tab_start = tab_starts[c[2] & 15];
@@ -129,6 +144,38 @@ void check_line_ends(const std::string& pcl, int16_t limit) {
   }
 }
 
+kesto::pcl::SymbolSet model_set(kesto::SymbolSet set) {
+  return set == kesto::SymbolSet::pc8 ? kesto::pcl::SymbolSet::pc8 : kesto::pcl::SymbolSet::windows_latin_1;
+}
+
+// With -u, what the printer draws in the text rows of a text file's job is
+// the file's characters, each once, in order, as their symbol sets show
+// them: decoding left no escape sequence, and no character went past a
+// margin. Only for a file whose own bytes cannot select another font or
+// start a sequence (ESC, SO, SI).
+void check_characters_on_paper(const Options& o, const std::string& raw, const std::string& pcl) {
+  const kesto::Settings& s = o.expected;
+  if (delivered_text(raw).find_first_of("\033\016\017") != std::string::npos) return;
+  kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
+  if (printed.error) fail("the printer cannot read a -u job: decoding made an escape sequence");
+  std::u32string expected;
+  for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) {
+    kesto::pcl::Printed form = kesto::pcl::printed_form(model_set(p.set), p.byte);
+    if (form.effect == kesto::pcl::ByteEffect::character) expected += form.character;
+  }
+  std::u32string all;
+  for (int k = 0; k < o.copies; ++k) all += expected;
+  // The stamps stand on the row of the print length, the divider in column 88.
+  bool stamps = !s.no_stamp && !s.ibm_mode;
+  std::u32string drawn;
+  for (const kesto::pcl::Sheet& sheet : printed.model.sheets) {
+    if (!sheet.lost.empty()) fail("a character of a -u job was lost at a margin");
+    for (const kesto::pcl::Glyph& glyph : sheet.glyphs)
+      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length)) drawn += glyph.character;
+  }
+  if (drawn != all) fail("the characters on paper are not the file's, each once and in order");
+}
+
 void check_job(const Options& o, const std::string& raw, const std::string& pcl, const std::string& messages,
                int status) {
   const kesto::Settings& s = o.expected;
@@ -156,13 +203,20 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
         if (at == pcl.size()) fail("a screen without its heading, or out of order");
         at += heading.size();
       }
-  } else {
+  } else if (!s.utf8) {
     std::string ordinary;
     for (char c : delivered_text(raw))
       if (c != '\n' && c != '\f' && c != '\t') ordinary += c;
     std::string all;
     for (int k = 0; k < o.copies; ++k) all += ordinary;
     if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
+  } else {
+    std::string printed;
+    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) printed += static_cast<char>(p.byte);
+    std::string all;
+    for (int k = 0; k < o.copies; ++k) all += printed;
+    if (!is_subsequence(all, pcl)) fail("characters of the file are missing from the job");
+    check_characters_on_paper(o, raw, pcl);
   }
   // A screen line's bytes go out raw, so a CR LF that the file delivers (from
   // CR CR LF) would be counted as a line end of the layout.
@@ -192,11 +246,13 @@ std::string reference(const Options& o, const std::string& raw, const std::strin
   });
 }
 
+constexpr std::size_t choice_bytes = 5;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
+  if (size < choice_bytes) return 0;
   Options o = choose_options(data);
   std::string raw(padding(data[3]), 'a');
-  raw.append(reinterpret_cast<const char*>(data + 4), size - 4);
+  raw.append(reinterpret_cast<const char*>(data + choice_bytes), size - choice_bytes);
   const std::string& path = o.path;
   kesto::testing::FakeSystem system;
   system.add_file(path, raw);

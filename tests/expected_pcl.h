@@ -15,6 +15,14 @@ inline std::string header(int top_margin = 5, bool duplex = false, const std::st
   return "\033E\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H\033&l" + std::to_string(top_margin) + "E" +
          (duplex ? "\033&l1S" : "\033&l0S") + paper;
 }
+/// The header of a -u job: Windows Latin 1 for the primary font, chosen
+/// before the font itself.
+inline std::string utf8_header(int top_margin = 5) {
+  std::string h = header(top_margin);
+  return h.insert(h.find("\033(s0p"), "\033(19U");
+}
+/// Bytes of the PC-8 set, between the switch to it and the one back.
+inline std::string in_pc8(const std::string& bytes) { return "\033(10U" + bytes + "\033(19U"; }
 /// The header of a job on A4 paper: the page size comes first after the reset.
 inline std::string a4_header(int top_margin = 5) { return "\033E\033&l26A" + header(top_margin).substr(2); }
 inline const std::string front = "\033&a1G";

@@ -134,6 +134,69 @@ TEST_F(GoldenJobs, EachCaseGivesExactlyItsJob) {
   }
 }
 
+// -u: each character one byte of Windows Latin 1 or, in a run between the
+// switches, of PC-8, or '?'; in one column, however many bytes it took.
+TEST_F(GoldenJobs, Utf8JobsGiveExactlyTheirBytes) {
+  std::string overprints = repeat("ab\r", 21845);  // 65535 bytes in one line
+  struct {
+    const char* what;
+    std::string name, content;
+    std::string printed;  // what stands between the left half's margins and the footer
+  } cases[] = {
+      {"accents, curly quotes, a dash and the euro sign are one Windows Latin 1 byte each", "a.txt",
+       "caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D 50 \xE2\x82\xAC\n",
+       "caf\xE9 \x96 \x93na\xEFve\x94 50 \x80\r\n"},
+      {"box drawing: a run of PC-8 characters takes one switch", "a.txt",
+       "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE2\x94\x82\n", in_pc8("\xDA\xC4\xBF") + " " + in_pc8("\xB3") + "\r\n"},
+      {"a character of neither set and an undefined byte print as ?; an overlong form and a surrogate are "
+       "Windows Latin 1 bytes",
+       "a.txt", "\xE4\xB8\xAD|\x81|\xC0\xAF|\xED\xA0\x80\n", "?|?|\xC0\xAF|\xED\xA0\x80\r\n"},
+      {"a tab after multi-byte characters goes to the stop their columns reach", "a.txt",
+       "\xC3\xA9\xC3\xA9\tx\n\xE2\x94\x80\ty\n", "\xE9\xE9      x\r\n" + in_pc8("\xC4") + "       y\r\n"},
+      {"81 two-byte characters fill a line; the 82nd wraps", "a.txt", repeat("\xC3\xA9", 82),
+       std::string(81, '\xE9') + "\r\n\xE9"},
+      {"the wrap ends a run of PC-8 characters, and the next line switches again", "a.txt",
+       repeat("\xE2\x94\x80", 82), in_pc8(std::string(81, '\xC4')) + "\r\n" + in_pc8("\xC4")},
+      {"a byte-order mark at the start is dropped; a later one is a character of neither set", "a.txt",
+       "\xEF\xBB\xBF" "a\xEF\xBB\xBF\n", "a?\r\n"},
+      {"control bytes go out as they are and take no column", "a.txt", "a\x07" + std::string(80, 'b') + "c",
+       "a\x07" + std::string(80, 'b') + "\r\nc"},
+      {"a full line keeps a control byte before its wrap", "a.txt", std::string(81, 'x') + "\x1b\ny",
+       std::string(81, 'x') + "\x1b\r\ny"},
+      {"a two-byte sequence split by the 64 KiB read block", "a.txt", overprints + "\xC3\xA9\n",
+       overprints + "\xE9\r\n"},
+      {"a three-byte sequence split after its first byte", "a.txt", overprints + "\xE2\x82\xAC\n",
+       overprints + "\x80\r\n"},
+      {"a three-byte sequence split after its second byte", "a.txt", overprints.substr(1) + "\xE2\x82\xAC\n",
+       overprints.substr(1) + "\x80\r\n"},
+      {"a file that ends inside a sequence: its bytes stand alone", "a.txt", "x\xE2\x82", "x\xE2\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunResult r = run_kesto({"-u", dir.write(c.name, c.content)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + c.printed + footer(c.name, 1) + eject() + job_end, r.pcl));
+  }
+}
+
+// The stamp counts the characters of a name, and shortens a long one
+// between characters.
+TEST_F(GoldenJobs, Utf8NamesInTheStamp) {
+  std::string e_acute = "\xC3\xA9";
+  struct {
+    std::string name, shown;
+  } cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e.txt", "Gr\xFC\xDF" "e.txt"},
+      {repeat(e_acute, 50) + ".txt", std::string(3, '\xE9') + "..." + std::string(38, '\xE9') + ".txt"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RunResult r = run_kesto({"-u", dir.write(c.name, "")});
+    EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + footer(c.shown, 1) + eject() + job_end, r.pcl));
+  }
+}
+
 TEST_F(GoldenJobs, OptionsWithoutFilesSendNothing) {
   RunResult r = run_kesto({"-d"});
   EXPECT_EQ(r.status, 1);

@@ -137,6 +137,7 @@ const char* const initial_usage =
     "-d      turn on duplex printing                  (value is FALSE)\n"
     "-b<num> paper bin (1=top, 2=bottom, 3=manual)    (value is 0    )\n"
     "-a      A4 paper instead of letter               (value is FALSE)\n"
+    "-u      text is UTF-8                            (value is FALSE)\n"
     "-c      combine files on one sheet               (value is FALSE)\n"
     "-m<num> create index divider tabs [start pos]    (value is -1   )\n"
     "-n<str> name to print on index tab               (value is <(null)>)\n"

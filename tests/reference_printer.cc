@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/printer_characters.h"
+
 namespace kesto::testing {
 namespace {
 
@@ -21,18 +23,117 @@ std::string format(const char* pattern, int value) {
 
 std::string margins(int right, int left) { return "\033&a0r" + std::to_string(right) + "m" + std::to_string(left) + "L\r"; }
 
-// A name as stamps and tabs print it: control characters as '?'.
-std::string printable(std::string name) {
-  for (char& c : name)
-    if ((c >= 0 && c < 32) || c == 127) c = '?';
-  return name;
+bool is_control(unsigned char c) { return c < 32 || c == 127; }
+
+// The characters of Windows-1252's bytes 0x80 to 0x9F; 0 for its five holes.
+constexpr char32_t windows_1252[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+// One byte on its own, as Windows Latin 1 reads it; U+FFFD for a hole.
+char32_t latin_1_character(unsigned char b) {
+  if (b < 0x80 || b >= 0xA0) return b;
+  return windows_1252[b - 0x80] != 0 ? windows_1252[b - 0x80] : 0xFFFD;
+}
+
+// The length of the well-formed UTF-8 sequence at i, or 0: the Unicode
+// standard's table of well-formed byte sequences, row by row.
+std::size_t sequence_length(const std::string& text, std::size_t i) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  unsigned char first = at(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (first >= 0xC2 && first <= 0xDF) length = 2;
+  if (first == 0xE0) length = 3, low = 0xA0;
+  if ((first >= 0xE1 && first <= 0xEC) || first == 0xEE || first == 0xEF) length = 3;
+  if (first == 0xED) length = 3, high = 0x9F;
+  if (first == 0xF0) length = 4, low = 0x90;
+  if (first >= 0xF1 && first <= 0xF3) length = 4;
+  if (first == 0xF4) length = 4, high = 0x8F;
+  if (length == 0 || i + length > text.size()) return 0;
+  if (at(1) < low || at(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+  return length;
+}
+
+// What a piece of text turns into: one of the five bytes that move the
+// carriage or the layout, a control byte that goes out as it is, or a
+// printed character, one column, in its symbol set.
+struct Piece {
+  enum Kind { special, control, printed } kind;
+  unsigned char byte;
+  bool pc8 = false;
+};
+
+bool special_byte(unsigned char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b'; }
+
+Piece printed_character(char32_t c) {
+  PrinterCharacter printed = printer_character(c);
+  return {Piece::printed, printed.byte, printed.set == SymbolSet::pc8};
+}
+
+// Without -u every byte is a printed character, as the printer shows it,
+// control bytes too. With -u the text is UTF-8, and what is not is one
+// Windows Latin 1 character a byte; a control byte takes no column.
+std::vector<Piece> pieces_of(const std::string& text, bool utf8) {
+  std::vector<Piece> pieces;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (special_byte(b)) {
+      pieces.push_back({Piece::special, b});
+      ++i;
+    } else if (!utf8) {
+      pieces.push_back({Piece::printed, b});
+      ++i;
+    } else if (is_control(b)) {
+      pieces.push_back({Piece::control, b});
+      ++i;
+    } else if (std::size_t n = sequence_length(text, i); n > 0) {
+      char32_t c = b & (0xFF >> (n + 1));
+      for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      pieces.push_back(printed_character(c));
+      i += n;
+    } else {
+      pieces.push_back(printed_character(latin_1_character(b)));
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+bool starts_with_byte_order_mark(const std::string& text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// A name as stamps and tabs print it: its characters, control ones as '?'.
+std::vector<Piece> name_pieces(const std::string& name, bool utf8) {
+  std::vector<Piece> pieces = pieces_of(name, utf8);
+  for (Piece& p : pieces)
+    if (p.kind != Piece::printed || (is_control(p.byte) && !p.pc8)) p = {Piece::printed, '?'};
+  return pieces;
 }
 
 // A name longer than its field: the first 3 characters, "...", and the
 // last ones, width in all.
-std::string fitted(const std::string& name, std::size_t width) {
+std::vector<Piece> fitted(const std::vector<Piece>& name, std::size_t width) {
   if (name.size() <= width) return name;
-  return name.substr(0, 3) + "..." + name.substr(name.size() - (width - 6));
+  std::vector<Piece> fit(name.begin(), name.begin() + 3);
+  fit.insert(fit.end(), 3, Piece{Piece::printed, '.'});
+  fit.insert(fit.end(), name.end() - static_cast<long>(width - 6), name.end());
+  return fit;
+}
+
+// Characters written out: a run of PC-8 ones between the two switches.
+std::string rendered(const std::vector<Piece>& pieces) {
+  std::string text;
+  bool in_pc8 = false;
+  for (const Piece& p : pieces) {
+    if (p.pc8 != in_pc8) text += p.pc8 ? "\033(10U" : "\033(19U";
+    in_pc8 = p.pc8;
+    text += static_cast<char>(p.byte);
+  }
+  return text + (in_pc8 ? "\033(19U" : "");
 }
 
 // The settings after the options: IBM mode fixes the layout.
@@ -69,17 +170,30 @@ struct Printer {
   bool half_closed = false;
   // ... and it was closed by the line end that filled it.
   bool filled = false;
+  // The last characters written were PC-8 ones, after the switch to it.
+  bool in_pc8 = false;
+
+  void put_printed(const Piece& piece) {
+    if (piece.pc8 && !in_pc8) job += "\033(10U";
+    if (!piece.pc8) end_pc8();
+    in_pc8 = piece.pc8;
+    job += static_cast<char>(piece.byte);
+  }
+
+  void end_pc8() {
+    if (in_pc8) job += "\033(19U";
+    in_pc8 = false;
+  }
 
   std::string stamp_name() {
-    std::string name = file->file_name;
+    std::vector<Piece> name = name_pieces(file->file_name, s.utf8);
     if (s.tab_start >= 0) {
-      const std::string& path = file->full_path;
-      name = path.size() < 48 ? path : path.substr(0, 3) + "..." + path.substr(path.size() - 8);
+      std::vector<Piece> path = name_pieces(file->full_path, s.utf8);
+      name = path.size() < 48 ? path : fitted(path, 14);
     }
     std::size_t width = s.no_divider ? 133 : 48;
-    name = printable(fitted(name, width));
-    if (name.size() < width) name += std::string(width - name.size(), ' ');
-    return name;
+    name = fitted(name, width);
+    return rendered(name) + std::string(width - std::min(width, name.size()), ' ');
   }
 
   // Without the divider: one footer across the sheet, numbered with the
@@ -117,7 +231,7 @@ struct Printer {
     // The right margin on the tab's right edge, in columns of 10 dots.
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
     job += "\033(s1p0s8b14v4148T";
-    job += printable(s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name);
+    job += rendered(name_pieces(s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name, s.utf8));
     job += "\033(s0p0s0b17H\033&f1S";
   }
 
@@ -150,6 +264,7 @@ struct Printer {
   }
 
   void form_feed() {
+    end_pc8();
     if (half_closed && filled) {
       filled = false;  // the line end before it has ended the half
       return;
@@ -159,6 +274,7 @@ struct Printer {
   }
 
   void new_line() {
+    end_pc8();
     more();
     if (line_no + 1 > s.lines_per_half) {
       close_half(true);
@@ -211,13 +327,35 @@ void print_text(Printer& p) {
   long long tab = std::llabs(p.s.tab_size);
   long long column = 0;
   bool full = false;  // the last character filled the line's last column
-  for (char c : delivered(readable(*p.file))) {
+  std::string text = delivered(readable(*p.file));
+  if (p.s.utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
+  for (const Piece& piece : pieces_of(text, p.s.utf8)) {
+    char c = static_cast<char>(piece.byte);
+    // Nothing to see: it stays on the line, full or not.
+    if (piece.kind == Piece::control) {
+      p.end_pc8();
+      p.more();
+      p.job += c;
+      continue;
+    }
     if (full) {
       // Only a line end or a form feed ends the full line by itself.
       full = false;
       if (c != '\n' && c != '\f') p.new_line();
       column = 0;
     }
+    if (piece.kind == Piece::printed) {
+      // After a tab beyond the last column, the character opens a new line.
+      if (column > p.s.max_column) {
+        p.new_line();
+        column = 0;
+      }
+      p.more();
+      p.put_printed(piece);
+      if (++column > p.s.max_column) full = true;
+      continue;
+    }
+    p.end_pc8();
     if (c == '\t') {
       p.more();
       do {
@@ -238,17 +376,9 @@ void print_text(Printer& p) {
       p.more();
       p.job += '\b';
       if (column > 0) --column;
-    } else {
-      // After a tab beyond the last column, the character opens a new line.
-      if (column > p.s.max_column) {
-        p.new_line();
-        column = 0;
-      }
-      p.more();
-      p.job += c;
-      if (++column > p.s.max_column) full = true;
     }
   }
+  p.end_pc8();
   p.end_file(true);
 }
 
@@ -280,10 +410,18 @@ struct Records {
   }
 };
 
+// With -u a line is UTF-8 on its own; its control bytes go out as they are.
 void print_screen_line(Printer& p, const std::string& record, int line) {
   p.more();
   p.job += format("   %2d: ", line);
-  p.job += record.substr(0, record.find('\0'));
+  for (const Piece& piece : pieces_of(record.substr(0, record.find('\0')), p.s.utf8)) {
+    if (piece.kind == Piece::printed) {
+      p.put_printed(piece);
+    } else {
+      p.end_pc8();
+      p.job += static_cast<char>(piece.byte);
+    }
+  }
   p.new_line();
 }
 
@@ -296,6 +434,8 @@ void print_screens(Printer& p) {
     p.more();
     p.job += format("       Screen %d", screen);
     p.new_line();
+    // The file's byte-order mark is not shown; the records keep their bytes.
+    if (p.s.utf8 && screen == 0 && starts_with_byte_order_mark(record)) record.erase(0, 3);
     print_screen_line(p, record, 0);
     for (int line = 1; line < 16; ++line) {
       record = records.next();
@@ -342,7 +482,9 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   const Settings& s = p.s;
   p.job = "\033E";
   if (s.a4_paper) p.job += "\033&l26A";
-  p.job += "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R\033(s0p0s0b17H";
+  p.job += "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R";
+  if (s.utf8) p.job += "\033(19U";
+  p.job += "\033(s0p0s0b17H";
   p.job += "\033&l" + std::to_string(d.top_margin) + "E";
   p.job += s.duplex ? "\033&l1S" : "\033&l0S";
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
@@ -358,6 +500,18 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
       print_text(p);
   }
   return p.job + "\033E";
+}
+
+std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) {
+  std::string text = delivered(raw);
+  if (utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
+  std::vector<PrinterCharacter> printed;
+  for (const Piece& p : pieces_of(text, utf8)) {
+    if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
+    bool pc8 = utf8 ? p.kind == Piece::printed && p.pc8 : true;
+    printed.push_back({pc8 ? SymbolSet::pc8 : SymbolSet::windows_latin_1, p.byte});
+  }
+  return printed;
 }
 
 ReferenceStamp reference_stamp(int64_t seconds) {

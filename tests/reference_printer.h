@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printer_characters.h"
 #include "base/settings.h"
 
 namespace kesto::testing {
@@ -42,6 +43,13 @@ std::string reference_job(const Settings& options, const std::vector<ReferenceFi
 /// printer would get if kesto did not refuse them.
 std::string reference_layout(const Settings& options, const std::vector<ReferenceFile>& files,
                              const std::function<ReferenceStamp()>& next_stamp);
+
+/// What the job holds of a text file's own text, in order: every character
+/// (with utf8, in the symbol set and byte that print it; else the byte, in
+/// the printer's PC-8) and every control byte as it is, but TAB, LF and FF,
+/// which the layout turns into blanks, line ends and halves. The file is
+/// read in text mode; with utf8 its byte-order mark is dropped.
+std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8);
 
 /// The stamp texts of a moment in seconds since 1970, in UTC.
 ReferenceStamp reference_stamp(int64_t seconds);

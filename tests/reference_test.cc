@@ -67,6 +67,12 @@ ReferenceFile text_file(const std::string& content, const std::string& path = "d
   return {path, path.substr(path.rfind('/') + 1), content, true, std::nullopt};
 }
 
+std::string repeat_text(const std::string& text, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += text;
+  return s;
+}
+
 std::string lines_of(int n, const std::string& text) {
   std::string s;
   for (int i = 0; i < n; ++i) s += text + "\n";
@@ -110,6 +116,16 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
        "A\b_B\b_" + std::string(90, 'C') + "\r" + y200 + "\b\b\b"},
       {"a screen file that fills its left half", {"-s", "-m1"}, std::string(64 * 49, 's')},
       {"a screen file that fills its sheet", {"-s", "-v"}, std::string(64 * 101, 's')},
+      {"-u: characters of both sets and neither, invalid bytes, tabs and wraps", {"-u", "-t3"},
+       lines_of(3, "caf\xC3\xA9\t\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\t\xE4\xB8\xAD\x81\xC0\xAF\xED\xA0\x80\x93x\x07") +
+           lines_of(2, repeat_text("\xE2\x95\x90\xC3\xA9", 50)) + "\xF0\x9F\x98\x80\b_\r\xE2\x82\xAC\f\xE2\x94\x82"},
+      {"-u: a byte-order mark, then a full line before control bytes", {"-u", "-p5"},
+       "\xEF\xBB\xBF" + lines_of(6, x80 + "\xE2\x94\x80\x1b\x7f") + x80 + "\xC3\xA9\x01\f"},
+      {"-u: every sequence split across the read block", {"-u"},
+       std::string(65535, 'a') + "\xC3\xA9" + std::string(65533, 'b') + "\xF0\x9F\x98\x80" +
+           std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
+      {"-u: screens", {"-u", "-s", "-m1"},
+       "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +146,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
         case 'i': flag(o, 'i', s.ibm_mode); break;
         case 'd': flag(o, 'd', s.duplex); break;
         case 'c': flag(o, 'c', s.combine); break;
+        case 'u': flag(o, 'u', s.utf8); break;
         default: FAIL() << "no such option in this table: " << w;
       }
     }
@@ -183,6 +200,71 @@ Options random_options(std::mt19937& random) {
     s.tab_name = "Tab";
   }
   return o;
+}
+
+// UTF-8 text of every kind: well-formed sequences of each length (Latin
+// letters, Windows Latin 1's signs, box drawing, characters of neither
+// set), sequences cut short, overlong forms, surrogates, stray bytes,
+// control bytes and byte-order marks, between the bytes that need a
+// decision and runs that fill a line.
+std::string random_utf8_text(std::mt19937& random, std::size_t size) {
+  static const std::string pieces[] = {
+      "\xC3\xA9", "\xC3\x9F", "\xC2\xB1", "\xE2\x80\x9C", "\xE2\x82\xAC", "\xE2\x94\x80", "\xE2\x95\x97",
+      "\xE2\x96\x91", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCE\xB2", "\xE2\x86\x91", "\xC3", "\xE2\x94",
+      "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x81", "\x9D",
+      "\xEF\xBB\xBF", "\x07", "\x1b", "\x7f", "\t", "\n", "\r\n", "\r", "\f", "\b", " "};
+  std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+  while (text.size() < size) {
+    unsigned roll = random() % 100;
+    if (roll < 35) {
+      text += std::string(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    } else if (roll < 90) {
+      unsigned piece = random() % std::size(pieces);
+      if (pieces[piece] == "\f" && random() % 4 != 0) piece = 0;  // form feeds only now and then
+      text += pieces[piece];
+    } else if (roll < 96) {
+      std::string run = random() % 2 == 0 ? "\xE2\x94\x80" : "\xC3\xA9";
+      for (unsigned i = 0, n = random() % 3 == 0 ? 81 : 60 + random() % 60; i < n; ++i) text += run;
+    } else {
+      text += static_cast<char>(random() % 256);
+    }
+  }
+  return text;
+}
+
+// With -u, sometimes with names that are UTF-8 too, long ones among them,
+// and sometimes with the first sequence across the 64 KiB read block.
+TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
+  static const std::string names[] = {"f.txt", "Gr\xC3\xBC\xC3\x9F" "e.txt", "\xE2\x94\x80\xE2\x94\x80.txt", "\xC3\x81\xC3",
+                                      repeat_text("\xC3\xA9\xE2\x95\x90", 30) + ".txt"};
+  std::mt19937 random(20270101);
+  for (int round = 0; round < 300; ++round) {
+    Options o = random_options(random);
+    flag(o, 'u', o.settings.utf8);
+    if (random() % 8 == 0) {
+      o.words.push_back("-nT\xC3\xA4" "b\xE2\x94\x82");
+      o.settings.tab_name = "T\xC3\xA4" "b\xE2\x94\x82";
+    }
+    std::vector<ReferenceFile> files;
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
+      std::size_t size = random() % 3000;
+      std::string content;
+      if (random() % 8 == 0) content = std::string(65536 - random() % 4, 'p');
+      content += random_utf8_text(random, size);
+      std::string path = "d\xC3\xAFr/" + std::to_string(i) + names[random() % std::size(names)];
+      ReferenceFile f = text_file(content, path);
+      if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
+      files.push_back(std::move(f));
+    }
+    Outcome out = both(o, files);
+    if (out.reference != out.kesto) {
+      std::string words;
+      for (const std::string& w : o.words) words += w + " ";
+      ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
+                    << same_bytes(out.reference, out.kesto).message();
+      return;
+    }
+  }
 }
 
 TEST(Reference, RandomFilesUnderRandomOptionsGiveTheSameJob) {

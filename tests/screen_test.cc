@@ -135,6 +135,18 @@ TEST_F(Screens, AHalfOrSheetFilledAtTheEndIsTheLast) {
   EXPECT_EQ(pcl.substr(pcl.size() - end.size()), end);
 }
 
+// With -u each line is UTF-8 on its own: a sequence that a record's end
+// cuts is single bytes on both lines. The file's byte-order mark is not
+// shown, and the records keep their bytes.
+TEST_F(Screens, Utf8LinesAreDecodedEachOnItsOwn) {
+  std::string first = "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x94\x82" + std::string(50, ' ') + "\xE2\x81";
+  std::string second = "\xA0 x";
+  ASSERT_EQ(first.size(), 64u);
+  std::string expected = printed_screen(0, {"caf\xE9 " + in_pc8("\xB3") + std::string(50, ' ') + "\xE2?", "\xA0 x"});
+  EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + expected + footer("f.scr", 1) + eject() + job_end,
+                         job(first + second, {"-u"})));
+}
+
 TEST_F(Screens, TopMarginIsFiveLinesAndIbmModeFour) {
   EXPECT_EQ(job("", {"-p40"}).substr(0, header(5).size()), header(5));
   EXPECT_EQ(job("", {"-i"}).substr(0, header(4).size()), header(4));

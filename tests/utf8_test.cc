@@ -55,6 +55,17 @@ TEST(Utf8, ASequenceCutByTheEndWaitsForMoreOrStandsAlone) {
   EXPECT_EQ(decode("\xe0\x80", true).length, 1u);
 }
 
+// Names are counted and cut between characters: a sequence is one, and a
+// byte that starts none, or a sequence the name's end cuts, one a byte.
+TEST(Utf8, CharactersOfAWholeText) {
+  std::string name = "a\xC3\xA9\xE2\x94\x80\x81\xE2\x82";  // a, é, ─ and three single bytes
+  EXPECT_EQ(character_count(name, Encoding::utf8), 6u);
+  EXPECT_EQ(character_count(name, Encoding::bytes), name.size());
+  std::size_t starts[] = {0, 1, 3, 6, 7, 8, 9, 9};
+  for (std::size_t n = 0; n < std::size(starts); ++n) EXPECT_EQ(character_offset(name, Encoding::utf8, n), starts[n]) << n;
+  EXPECT_EQ(character_offset(name, Encoding::bytes, 4), 4u);
+}
+
 TEST(Utf8, WindowsLatin1CharactersOfEveryByte) {
   EXPECT_EQ(windows_latin_1_character('A'), U'A');
   EXPECT_EQ(windows_latin_1_character(0x93), U'“');

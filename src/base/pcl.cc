@@ -1,6 +1,7 @@
 // The printer language of a job; see pcl.h. The header sets up every page:
 // the paper size when asked for, landscape, 5.6/48-inch lines, 64 lines of
-// text without perforation skip, 300 dpi, 17 pitch.
+// text without perforation skip, 300 dpi, 17 pitch; with -u the primary
+// font's symbol set is Windows Latin 1.
 #include "base/pcl.h"
 
 #include <algorithm>
@@ -33,6 +34,28 @@ void put_right_limit(OutputStream& out, int dots) {
   put(out, 'M');
 }
 
+bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+// Text read as UTF-8 to its end; a control byte goes out as control_as
+// makes it.
+template <typename ControlAs>
+void put_utf8(OutputStream& out, std::string_view text, ControlAs control_as) {
+  Pc8Run run;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    if (is_control(*p)) {
+      end_pc8_run(out, run);
+      put(out, control_as(static_cast<char>(*p++)));
+      continue;
+    }
+    Decoded d = *p < 0x80 ? Decoded{*p, 1} : decode_utf8(p, end, false);
+    put_character(out, run, d.character);
+    p += d.length;
+  }
+  end_pc8_run(out, run);
+}
+
 }  // namespace
 
 void put_job_header(OutputStream& out, const PageSetup& setup) {
@@ -40,6 +63,7 @@ void put_job_header(OutputStream& out, const PageSetup& setup) {
   // Before the orientation and margins: a new page size resets them.
   if (setup.a4_paper) put(out, "\033&l26A");
   put(out, "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R");
+  if (setup.windows_latin_1) put(out, select_windows_latin_1);
   put(out, fixed_font);
   put(out, "\033&l");
   put_int(out, setup.top_margin);
@@ -85,11 +109,17 @@ void put_divider(OutputStream& out, int16_t print_length) {
     put(out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
 }
 
-void put_name(OutputStream& out, std::string_view name) {
-  for (char c : name) put(out, static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+void put_name(OutputStream& out, std::string_view name, Encoding encoding) {
+  auto printable = [](char c) { return is_control(static_cast<unsigned char>(c)) ? '?' : c; };
+  if (encoding == Encoding::utf8) return put_utf8(out, name, printable);
+  for (char c : name) put(out, printable(c));
 }
 
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label) {
+void put_utf8_line(OutputStream& out, std::string_view line) {
+  put_utf8(out, line, [](char c) { return c; });
+}
+
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding) {
   put(out, "\033&f0S");
   put_margins(out, areas::full_width);
   put(out, "\033*p");
@@ -107,7 +137,7 @@ void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label
   put(out, "b15g2P\033*p+40x+62Y");
   put_right_limit(out, x + index_tab_width);
   put(out, "\033(s1p0s8b14v4148T");
-  put_name(out, label);
+  put_name(out, label, encoding);
   put(out, fixed_font);
   put(out, "\033&f1S");
 }

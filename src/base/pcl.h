@@ -7,6 +7,8 @@
 
 #include "base/areas.h"
 #include "base/output_stream.h"
+#include "base/printer_characters.h"
+#include "base/utf8.h"
 
 namespace kesto {
 
@@ -16,14 +18,17 @@ struct PageSetup {
   bool duplex = false;
   int16_t paper_bin = 0;  ///< kesto's -b value: 1 upper, 2 lower, above 0 manual, else none
   bool a4_paper = false;  ///< else letter, or rather the printer's own size
+  /// The text is printed in Windows Latin 1 (-u), else in the printer's
+  /// default set, PC-8.
+  bool windows_latin_1 = false;
 };
 
 /// The length of a landscape page, in dots.
 inline constexpr int letter_length = 2550;
 inline constexpr int a4_length = 2480;
 
-/// Reset, A4 when asked for, landscape 17-pitch page set-up, top margin,
-/// duplex, paper source.
+/// Reset, A4 when asked for, landscape 17-pitch page set-up (in Windows
+/// Latin 1 when asked for), top margin, duplex, paper source.
 void put_job_header(OutputStream& out, const PageSetup& setup);
 /// The reset that ends the job and prints whatever is left.
 void put_job_end(OutputStream& out);
@@ -37,9 +42,42 @@ void put_row(OutputStream& out, int row);
 /// down to the print length.
 void put_divider(OutputStream& out, int16_t print_length);
 
+/// The symbol sets of the primary font that a -u job switches between.
+inline constexpr std::string_view select_windows_latin_1 = "\033(19U";
+inline constexpr std::string_view select_pc8 = "\033(10U";
+
+/// In a -u job: the characters written last are PC-8 ones, whose run must
+/// be ended by the switch back to Windows Latin 1 before anything else.
+struct Pc8Run {
+  bool open = false;
+};
+
+inline void end_pc8_run(OutputStream& out, Pc8Run& run) {
+  if (!run.open) return;
+  put(out, select_windows_latin_1);
+  run.open = false;
+}
+
+/// A character that is no control character, in a -u job: its Windows
+/// Latin 1 byte; a PC-8 byte within a run of them; else '?'.
+inline void put_character(OutputStream& out, Pc8Run& run, char32_t character) {
+  PrinterCharacter printed = printer_character(character);
+  if (printed.set == SymbolSet::pc8) {
+    if (!run.open) put(out, select_pc8);
+    run.open = true;
+  } else {
+    end_pc8_run(out, run);
+  }
+  put(out, static_cast<char>(printed.byte));
+}
+
 /// Text that comes from a name: a byte that the printer would take for a
-/// control code (below 0x20, and DEL) goes out as '?'.
-void put_name(OutputStream& out, std::string_view name);
+/// control code (below 0x20, and DEL) goes out as '?'; read as UTF-8, every
+/// other character as put_character prints it.
+void put_name(OutputStream& out, std::string_view name, Encoding encoding);
+/// A line of a -u job's screen file, read as UTF-8 on its own: its control
+/// bytes go out as they are, its characters as put_character prints them.
+void put_utf8_line(OutputStream& out, std::string_view line);
 
 /// The shaded rectangle of an index tab, in dots.
 inline constexpr int index_tab_width = 500;
@@ -50,7 +88,7 @@ constexpr int index_tab_top(bool a4_paper) { return a4_paper ? 2235 - (letter_le
 /// The tab at x and top with its label, the cursor saved and restored
 /// around it. The printer drops what of the label would pass the tab's
 /// right edge.
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label);
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding);
 
 /// Control codes rather than sequences, here for completeness: the end of a
 /// line within a half, and the form feed that ejects a sheet.

@@ -5,7 +5,6 @@
 // Greek small beta and the sharp s share a glyph), it prints as that one.
 #include "base/printer_characters.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -53,23 +52,32 @@ constexpr bool sorted(const Entry (&table)[n]) {
     if (table[i - 1].character >= table[i].character) return false;
   return true;
 }
-static_assert(sorted(windows_1252) && sorted(pc8), "the tables are searched by halves");
+static_assert(sorted(windows_1252) && sorted(pc8) && windows_1252[std::size(windows_1252) - 1].character <
+                                                         pc8[std::size(pc8) - 1].character,
+              "the last character of PC-8's table ends the lookup");
 
-template <std::size_t n>
-const Entry* find(const Entry (&table)[n], char32_t character) {
-  const Entry* at = std::lower_bound(std::begin(table), std::end(table), character,
-                                     [](const Entry& e, char32_t c) { return e.character < c; });
-  return at != std::end(table) && at->character == character ? at : nullptr;
-}
+// Every character up to the last of either table, looked up directly: a
+// listing of text beyond ASCII asks for each of its characters.
+constexpr char32_t table_end = pc8[std::size(pc8) - 1].character + 1;
+constexpr PrinterCharacter unknown{SymbolSet::windows_latin_1, '?'};
+
+struct Lookup {
+  std::array<PrinterCharacter, table_end> of{};
+  constexpr Lookup() {
+    for (char32_t c = 0; c < table_end; ++c) {
+      bool latin_1 = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF);
+      of[c] = latin_1 ? PrinterCharacter{SymbolSet::windows_latin_1, static_cast<unsigned char>(c)} : unknown;
+    }
+    for (const Entry& e : pc8) of[e.character] = {SymbolSet::pc8, e.byte};
+    for (const Entry& e : windows_1252) of[e.character] = {SymbolSet::windows_latin_1, e.byte};
+  }
+};
+constexpr Lookup lookup;
 
 }  // namespace
 
 PrinterCharacter printer_character(char32_t character) {
-  if ((character >= 0x20 && character <= 0x7E) || (character >= 0xA0 && character <= 0xFF))
-    return {SymbolSet::windows_latin_1, static_cast<unsigned char>(character)};
-  if (const Entry* e = find(windows_1252, character)) return {SymbolSet::windows_latin_1, e->byte};
-  if (const Entry* e = find(pc8, character)) return {SymbolSet::pc8, e->byte};
-  return {SymbolSet::windows_latin_1, '?'};
+  return character < table_end ? lookup.of[character] : unknown;
 }
 
 }  // namespace kesto

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace kesto {
 
 /// Keeps the low 16 bits of a value as a signed number: all settings
@@ -20,6 +22,7 @@ struct Settings {
   int16_t duplex = 0;
   int16_t paper_bin = 0;
   int16_t a4_paper = 0;
+  int16_t utf8 = 0;  ///< the files' text and names are UTF-8
   int16_t combine = 0;
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it
@@ -29,6 +32,8 @@ struct Settings {
   int16_t lines_per_half = 60;
   int16_t max_column = 80;
 };
+
+inline Encoding text_encoding(const Settings& s) { return s.utf8 ? Encoding::utf8 : Encoding::bytes; }
 
 /// Index tabs are on when a start position of 0 or more was given.
 inline bool tabs_enabled(const Settings& s) { return s.tab_start >= 0; }

@@ -2,6 +2,8 @@
 // table 3-7: the second byte's range depends on the first.
 #include "base/utf8.h"
 
+#include <algorithm>
+
 namespace kesto {
 namespace {
 
@@ -59,6 +61,24 @@ Decoded decode_utf8(const unsigned char* p, const unsigned char* end, bool more)
     c = (c << 6) | (b & 0x3F);
   }
   return {c, rule.length};
+}
+
+std::size_t character_offset(std::string_view text, Encoding encoding, std::size_t n) {
+  if (encoding == Encoding::bytes) return std::min(n, text.size());
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  const unsigned char* p = begin;
+  for (; n > 0 && p < end; --n) p += *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
+  return static_cast<std::size_t>(p - begin);
+}
+
+std::size_t character_count(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::bytes) return text.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  std::size_t count = 0;
+  for (; p < end; ++count) p += *p >= 0x80 ? decode_utf8(p, end, false).length : 1;
+  return count;
 }
 
 }  // namespace kesto

@@ -4,8 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace kesto {
+
+/// How the bytes of files and names become characters: each byte is one
+/// (the printer's own set shows it), or they are read as UTF-8 (-u).
+enum class Encoding : uint8_t { bytes, utf8 };
 
 /// The character at the front of some bytes and how many bytes it took.
 struct Decoded {
@@ -27,5 +33,12 @@ char32_t windows_latin_1_character(unsigned char byte);
 
 /// The byte-order mark that a file may start with.
 inline constexpr unsigned char byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
+
+/// How many characters a whole text holds: a name is padded and shortened
+/// by its characters, and never cut inside one.
+std::size_t character_count(std::string_view text, Encoding encoding);
+/// Where the character numbered n (from 0) of a whole text starts, or the
+/// text's size when it has no more.
+std::size_t character_offset(std::string_view text, Encoding encoding, std::size_t n);
 
 }  // namespace kesto

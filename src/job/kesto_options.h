@@ -8,10 +8,10 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 13;
+inline constexpr int option_count = 14;
 using OptionTable = std::array<OptionEntry, option_count>;
 
-/// The thirteen options, in the order of the usage listing, bound to the
+/// The fourteen options, in the order of the usage listing, bound to the
 /// fields of settings.
 OptionTable option_table(Settings& settings);
 

@@ -79,7 +79,7 @@ int print_job(Job& job, int argc, char** argv) {
   }
 
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
-               job.settings.a4_paper != 0};
+               job.settings.a4_paper != 0, job.settings.utf8 != 0};
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
 

@@ -1,5 +1,6 @@
 // Each screen gets a heading, its numbered lines and two empty lines; the
-// layout moves on to the next half wherever a half fills up.
+// layout moves on to the next half wherever a half fills up. With -u each
+// line is read as UTF-8 on its own, and the records keep their bytes.
 #include "printers/screen_printer.h"
 
 #include <cstdio>
@@ -17,6 +18,13 @@ void put_formatted_number(OutputStream& out, const char* format, int value) {
   put(out, text, static_cast<std::size_t>(n));
 }
 
+// With -u, the file's byte-order mark is not shown; its line keeps the
+// rest of its record.
+std::size_t mark_length(const Layout& layout, const char* record, long n, int screen) {
+  if (screen != 0 || text_encoding(layout.settings) != Encoding::utf8 || n < 3) return 0;
+  return std::memcmp(record, byte_order_mark, sizeof byte_order_mark) == 0 ? sizeof byte_order_mark : 0;
+}
+
 }  // namespace
 
 void print_screen_line(Layout& layout, const char* record, std::size_t length, int line) {
@@ -26,7 +34,10 @@ void print_screen_line(Layout& layout, const char* record, std::size_t length, i
   // what it delivered.
   const void* nul = std::memchr(record, '\0', length);
   if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - record);
-  put(layout.out, record, length);
+  if (text_encoding(layout.settings) == Encoding::utf8)
+    put_utf8_line(layout.out, std::string_view(record, length));
+  else
+    put(layout.out, record, length);
   new_line(layout);
 }
 
@@ -37,7 +48,8 @@ bool print_screen(Layout& layout, TextInput& input, int screen) {
   open_half(layout);
   put_formatted_number(layout.out, "       Screen %d", screen);
   new_line(layout);
-  print_screen_line(layout, record, static_cast<std::size_t>(n), 0);
+  std::size_t mark = mark_length(layout, record, n, screen);
+  print_screen_line(layout, record + mark, static_cast<std::size_t>(n) - mark, 0);
   for (int line = 1; line < lines_per_screen; ++line) {
     n = text_read(input, record, record_size);
     if (n > 0) print_screen_line(layout, record, static_cast<std::size_t>(n), line);

@@ -1,6 +1,8 @@
 // The text printer works on whole blocks of delivered bytes: runs of
 // ordinary characters go out in one copy, and only TAB, LF, FF, CR and BS,
-// and the wrap point, need a decision.
+// and the wrap point, need a decision. With -u so do the other control
+// bytes and every byte from 0x80 up, which starts a character of its own;
+// the runs of plain ASCII between them are copied as fast.
 #include "printers/text_printer.h"
 
 #include <algorithm>
@@ -9,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "base/pcl.h"
+#include "base/utf8.h"
 
 namespace kesto {
 namespace {
@@ -25,6 +30,24 @@ constexpr SpecialBytes special;
 
 bool is_special(char c) { return special.table[static_cast<unsigned char>(c)]; }
 
+constexpr bool utf8_text(Encoding encoding) { return encoding == Encoding::utf8; }
+
+bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// With -u, a control byte other than the five goes to the printer as it is
+// and, as Windows Latin 1 draws nothing for it, takes no column.
+bool is_zero_width(char c) { return (static_cast<unsigned char>(c) < 0x20 && !is_special(c)) || c == 0x7f; }
+
+// The bytes that end a run of ordinary ones: the five, and with -u every
+// byte that is not printable ASCII.
+template <Encoding encoding>
+bool ends_run(char c) {
+  if constexpr (utf8_text(encoding)) return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+  return is_special(c);
+}
+
+const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+
 uint64_t load_word(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
@@ -38,25 +61,42 @@ uint64_t below_14(uint64_t word) {
   return (word - 14 * ones) & ~word & highs;
 }
 
-// The first TAB, LF, FF, CR or BS in [p, end), or end. This scan is where a
+// Sets the high bit of every byte that is not printable ASCII: below 0x20
+// (less 0x20 sets it), DEL and 0x80 to 0xFE (plus 1 sets it), and 0xFF
+// (less 0x20 again). Borrows and carries run only upwards from true hits.
+uint64_t not_printable_ascii(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  return ((word - 0x20 * ones) | (word + ones)) & highs;
+}
+
+// The bytes worth a look: exactly those that end a run with -u, so that the
+// first flag ends it; a few more than the five without.
+template <Encoding encoding>
+uint64_t flagged(uint64_t word) {
+  if constexpr (utf8_text(encoding)) return not_printable_ascii(word);
+  return below_14(word);
+}
+
+// The first byte in [p, end) that ends a run, or end. This scan is where a
 // listing spends most of its time. All five lie below 14, so whole words are
 // tested at once, two a step while nothing is found (measured faster on
 // source lines); the few other bytes that low in a text are stepped over.
+template <Encoding encoding>
 const char* find_special(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    while (end - p >= 16 && (below_14(load_word(p)) | below_14(load_word(p + 8))) == 0) p += 16;
+    while (end - p >= 16 && (flagged<encoding>(load_word(p)) | flagged<encoding>(load_word(p + 8))) == 0) p += 16;
     while (end - p >= 8) {
-      uint64_t flags = below_14(load_word(p));
+      uint64_t flags = flagged<encoding>(load_word(p));
       if (flags == 0) {
         p += 8;
         continue;
       }
       p += std::countr_zero(flags) / 8;
-      if (is_special(*p)) return p;
+      if (utf8_text(encoding) || ends_run<encoding>(*p)) return p;
       ++p;
     }
   }
-  while (p < end && !is_special(*p)) ++p;
+  while (p < end && !ends_run<encoding>(*p)) ++p;
   return p;
 }
 
@@ -65,6 +105,7 @@ const char* find_special(const char* p, const char* end) {
 // taken count, so a run needs no second pass to copy it. Every load stays
 // below end, so the copy ends short of stop when fewer than 16 bytes remain;
 // dest needs room for the run and 16 bytes more. Returns where it ended.
+template <Encoding encoding>
 const char* copy_ordinary(char* dest, const char* text, const char* stop, const char* end) {
   if constexpr (std::endian::native != std::endian::little) return text;
   const char* p = text;
@@ -73,13 +114,13 @@ const char* copy_ordinary(char* dest, const char* text, const char* stop, const 
     char* d = dest + (p - text);
     std::memcpy(d, &low, sizeof low);
     std::memcpy(d + 8, &high, sizeof high);
-    uint64_t low_flags = below_14(low), high_flags = below_14(high);
+    uint64_t low_flags = flagged<encoding>(low), high_flags = flagged<encoding>(high);
     if ((low_flags | high_flags) == 0) {
       p += 16;
       continue;
     }
     p += low_flags != 0 ? std::countr_zero(low_flags) / 8 : 8 + std::countr_zero(high_flags) / 8;
-    if (p >= stop || is_special(*p)) break;
+    if (p >= stop || utf8_text(encoding) || ends_run<encoding>(*p)) break;
     ++p;  // a low byte that is not special, already copied
   }
   return p < stop ? p : stop;
@@ -93,6 +134,10 @@ struct TextState {
   // The last column was just filled: the line wraps before the next byte,
   // unless that byte is a line end or a form feed, which end it themselves.
   bool wrap_due = false;
+  // With -u: the PC-8 characters just written, whose run is still open,
+  // and whether the file may hold more bytes than the block.
+  Pc8Run pc8;
+  bool more = true;
 };
 
 // Blanks from column to the next tab stop. A mask where it can: a division
@@ -108,6 +153,7 @@ void expand_tab(TextState& s) {
 }
 
 // Writes ordinary bytes from text up to end; returns where it stopped.
+template <Encoding encoding>
 const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
   const int max_column = s.layout.settings.max_column;
   // A tab may have left the line beyond its last column: the character
@@ -119,36 +165,74 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
   open_half(s.layout);
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
-  const char* p = find_special(text, stop);
+  const char* p = find_special<encoding>(text, stop);
   put(s.layout.out, text, static_cast<std::size_t>(p - text));
   s.column += p - text;
   s.wrap_due = s.column > max_column;
   return p;
 }
 
+// With -u, the character whose sequence starts at text, in one column;
+// returns text itself when the end of the block cuts the sequence, which
+// the next block completes.
+const char* put_decoded(TextState& s, const char* text, const char* end) {
+  Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
+  if (d.length == 0) return text;
+  Layout& layout = s.layout;
+  if (s.wrap_due || s.column > layout.settings.max_column) {
+    end_pc8_run(layout.out, s.pc8);
+    new_line(layout);
+    s.wrap_due = false;
+    s.column = 0;
+  }
+  open_half(layout);
+  put_character(layout.out, s.pc8, d.character);
+  s.wrap_due = ++s.column > layout.settings.max_column;
+  return text + d.length;
+}
+
+char* put_sequence(char* dest, std::string_view sequence) {
+  std::memcpy(dest, sequence.data(), sequence.size());
+  return dest + sequence.size();
+}
+
 // The bulk of a listing, with its state held in locals: runs of ordinary
 // bytes, short tabs, the line ends that do not close the half and the wraps
 // before a next character, while the output buffer has room for a whole
 // line. Returns at anything else, which print_next decides. Only for an open
-// half.
+// half. With -u also the characters from 0x80 up, each in its set.
+template <Encoding encoding>
 const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   OutputStream& out = layout.out;
   const long long max_column = layout.settings.max_column;
   const int lines_per_half = layout.settings.lines_per_half;
-  // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF.
-  const std::size_t line_room = static_cast<std::size_t>(max_column + 1) + 16 + 2;
+  // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF;
+  // with -u a line of characters that each switch the set, and one switch
+  // more before and after.
+  const std::size_t line_room =
+      utf8_text(encoding) ? static_cast<std::size_t>(max_column + 1) * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
+                          : static_cast<std::size_t>(max_column + 1) + 16 + 2;
   if (out.buffer.size() - out.used < line_room) return text;
   char* dest = out.buffer.data() + out.used;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
   long long column = s.column;
   int line_no = layout.sheet.line_no;
   bool wrap_due = s.wrap_due;
+  // A run of PC-8 characters is left open only where another character may
+  // follow: before a byte from 0x80 up, or at the end of a block.
+  bool pc8_open = s.pc8.open;
+  auto end_pc8_run_unless = [&](bool more_characters) {
+    if (!pc8_open || more_characters) return;
+    dest = put_sequence(dest, select_windows_latin_1);
+    pc8_open = false;
+  };
+  if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
   while (dest <= dest_limit) {
     if (!wrap_due) {
       if (column > max_column) break;  // a tab past the last column
       const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
-      const char* p = copy_ordinary(dest, text, stop, end);
+      const char* p = copy_ordinary<encoding>(dest, text, stop, end);
       dest += p - text;
       column += p - text;
       text = p;
@@ -164,6 +248,26 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
           ++text;
           continue;
         }
+        if constexpr (utf8_text(encoding)) {
+          if (is_high(*p)) {
+            // The characters up to the next ASCII byte or the end of the line.
+            do {
+              Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
+              if (d.length == 0) break;  // the next block completes it
+              PrinterCharacter printed = printer_character(d.character);
+              bool pc8 = printed.set == SymbolSet::pc8;
+              if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
+              pc8_open = pc8;
+              *dest++ = static_cast<char>(printed.byte);
+              ++column;
+              text += d.length;
+            } while (column <= max_column && text < end && is_high(*text));
+            if (text == p) break;
+            wrap_due = column > max_column;
+            end_pc8_run_unless(text == end || is_high(*text));
+            continue;
+          }
+        }
         if (*p != '\n' || line_no >= lines_per_half) break;
         ++text;
       }
@@ -173,8 +277,11 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
       // of the block, a form feed, or a wrap that would close the half is
       // decided outside.
       if (text == end || *text == '\f' || line_no >= lines_per_half) break;
+      // A byte that takes no column leaves the line full.
+      if (utf8_text(encoding) && is_zero_width(*text)) break;
       if (*text == '\n') ++text;
       wrap_due = false;
+      if (utf8_text(encoding)) end_pc8_run_unless(false);
     }
     std::memcpy(dest, "\r\n", 2);
     dest += 2;
@@ -184,16 +291,29 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
   s.wrap_due = wrap_due;
+  s.pc8.open = pc8_open;
   layout.sheet.line_no = wrap16(line_no);
   return text;
 }
 
 // The byte at text, or a run of ordinary bytes from it; returns where the
 // next decision starts. The column follows the carriage: a CR takes it back
-// to 0 and a backspace one place, both written as they are.
+// to 0 and a backspace one place, both written as they are. With -u a
+// character from 0x80 up prints in its set, and a run of PC-8 ones ends
+// before anything else.
+template <Encoding encoding>
 const char* print_next(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   const char c = *text;
+  if constexpr (utf8_text(encoding)) {
+    if (is_high(c)) return put_decoded(s, text, end);
+    end_pc8_run(layout.out, s.pc8);
+    if (is_zero_width(c)) {
+      open_half(layout);
+      put(layout.out, c);
+      return text + 1;
+    }
+  }
   if (s.wrap_due) {
     s.wrap_due = false;
     s.column = 0;
@@ -223,18 +343,62 @@ const char* print_next(TextState& s, const char* text, const char* end) {
       if (s.column > 0) --s.column;
       return text + 1;
     default:
-      return put_ordinary_run(s, text, end);
+      return put_ordinary_run<encoding>(s, text, end);
   }
 }
 
-void print_block(TextState& s, const char* text, const char* end) {
+// Prints [text, end); returns end or, with -u, the start of a sequence that
+// end cuts.
+template <Encoding encoding>
+const char* print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
     if (s.layout.sheet.half == Half::open) {
-      text = print_plain_lines(s, text, end);
+      text = print_plain_lines<encoding>(s, text, end);
       if (text == end) break;
     }
-    text = print_next(s, text, end);
+    const char* next = print_next<encoding>(s, text, end);
+    if (utf8_text(encoding) && next == text) break;
+    text = next;
   }
+  return text;
+}
+
+void print_bytes(TextState& s, TextInput& input) {
+  auto block = std::make_unique_for_overwrite<char[]>(block_size);
+  long n;
+  while ((n = text_read(input, block.get(), block_size)) > 0)
+    print_block<Encoding::bytes>(s, block.get(), block.get() + n);
+}
+
+// The bytes of a sequence that a block's end cut wait at the front of the
+// buffer for the next block, so that it decodes as if it had come whole;
+// so do the first bytes of a file while they may still become a byte-order
+// mark, which is dropped.
+void print_utf8(TextState& s, TextInput& input) {
+  constexpr std::size_t longest_cut = 3;
+  auto block = std::make_unique_for_overwrite<char[]>(longest_cut + block_size);
+  std::size_t waiting = 0;
+  bool at_start = true;
+  long n;
+  while ((n = text_read(input, block.get() + waiting, block_size)) > 0) {
+    const char* text = block.get();
+    const char* end = text + waiting + n;
+    if (at_start) {
+      std::size_t seen = std::min<std::size_t>(static_cast<std::size_t>(end - text), sizeof byte_order_mark);
+      if (std::memcmp(text, byte_order_mark, seen) == 0) {
+        waiting = seen;
+        if (seen < sizeof byte_order_mark) continue;
+        text += seen;
+      }
+      at_start = false;
+    }
+    const char* rest = print_block<Encoding::utf8>(s, text, end);
+    waiting = static_cast<std::size_t>(end - rest);
+    std::memmove(block.get(), rest, waiting);
+  }
+  s.more = false;
+  print_block<Encoding::utf8>(s, block.get(), block.get() + waiting);
+  end_pc8_run(s.layout.out, s.pc8);
 }
 
 }  // namespace
@@ -244,10 +408,11 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
   int tab_size = layout.settings.tab_size;
   long long tab_stop = std::abs(tab_size);
   TextState state{layout, 0, tab_stop,
-                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1, false};
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  long n;
-  while ((n = text_read(input, block.get(), block_size)) > 0) print_block(state, block.get(), block.get() + n);
+                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1, false, {}, true};
+  if (text_encoding(layout.settings) == Encoding::utf8)
+    print_utf8(state, input);
+  else
+    print_bytes(state, input);
   // A wrap still due is not made: the end of the file ends the line.
   end_file(layout, FileKind::text);
 }

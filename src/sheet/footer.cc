@@ -14,23 +14,28 @@ constexpr std::size_t sheet_name_width = 133;
 constexpr std::size_t shorten_path_from = 48;
 constexpr std::size_t short_path_width = 14;
 
-// The first 3 characters, "...", and as many of the last as make width in
-// all: the end of a name tells the file, its start where it lies.
-std::string shortened(const std::string& name, std::size_t width) {
-  return name.substr(0, 3) + "..." + name.substr(name.size() - (width - 6));
+// A name of more than longest characters keeps its first 3, "...", and as
+// many of its last as make width in all: the end of a name tells the file,
+// its start where it lies.
+std::string fitted(const std::string& name, std::size_t longest, std::size_t width, Encoding encoding) {
+  std::size_t characters = character_count(name, encoding);
+  if (characters <= longest) return name;
+  return name.substr(0, character_offset(name, encoding, 3)) + "..." +
+         name.substr(character_offset(name, encoding, characters - (width - 6)));
 }
 
-void put_padded(OutputStream& out, const std::string& text, std::size_t width) {
-  put_name(out, text);
-  if (text.size() < width) put_repeated(out, ' ', static_cast<long>(width - text.size()));
+void put_padded(OutputStream& out, const std::string& text, std::size_t width, Encoding encoding) {
+  put_name(out, text, encoding);
+  std::size_t characters = character_count(text, encoding);
+  if (characters < width) put_repeated(out, ' ', static_cast<long>(width - characters));
 }
 
-void put_half_footer(OutputStream& out, int16_t print_length, int16_t page_no, const std::string& name,
+void put_half_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
                      const StampTexts& when) {
   put(out, '\r');
-  put_row(out, print_length);
+  put_row(out, settings.print_length);
   put(out, "File: ");
-  put_padded(out, name, half_name_width);
+  put_padded(out, name, half_name_width, text_encoding(settings));
   put(out, when.date);
   put(out, ' ');
   put(out, when.time);
@@ -39,12 +44,12 @@ void put_half_footer(OutputStream& out, int16_t print_length, int16_t page_no, c
   put_int(out, page_no);
 }
 
-void put_sheet_footer(OutputStream& out, int16_t print_length, int16_t page_no, const std::string& name,
+void put_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
                       const StampTexts& when) {
   put_margins(out, areas::full_width);
-  put_row(out, print_length);
+  put_row(out, settings.print_length);
   put(out, "File: ");
-  put_padded(out, name, sheet_name_width);
+  put_padded(out, name, sheet_name_width, text_encoding(settings));
   char number[16];
   int n = std::snprintf(number, sizeof number, "Page: %-3d", page_no / 2);
   put(out, number, static_cast<std::size_t>(n));
@@ -57,14 +62,12 @@ void put_sheet_footer(OutputStream& out, int16_t print_length, int16_t page_no, 
 }  // namespace
 
 std::string footer_name(const Settings& settings, const FileNames& file) {
+  Encoding encoding = text_encoding(settings);
   std::string name = file.file_name;
-  if (tabs_enabled(settings)) {
-    const std::string& path = file.full_path;
-    name = path.size() < shorten_path_from ? path : shortened(path, short_path_width);
-  }
+  if (tabs_enabled(settings)) name = fitted(file.full_path, shorten_path_from - 1, short_path_width, encoding);
   // A longer name would push the date, time and page number off the half.
   std::size_t width = settings.no_divider ? sheet_name_width : half_name_width;
-  return name.size() > width ? shortened(name, width) : name;
+  return fitted(name, width, width, encoding);
 }
 
 void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
@@ -73,16 +76,16 @@ void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, 
   if (settings.no_divider && (page_no & 1)) return;
   const StampTexts& when = clock.now();
   if (!settings.no_divider)
-    put_half_footer(out, settings.print_length, page_no, name, when);
+    put_half_footer(out, settings, page_no, name, when);
   else
-    put_sheet_footer(out, settings.print_length, page_no, name, when);
+    put_sheet_footer(out, settings, page_no, name, when);
 }
 
 void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
                              StampClock& clock) {
   if (settings.no_stamp || !settings.no_divider) return;
   // The sheet's number is that of its right half, which stayed empty.
-  put_sheet_footer(out, settings.print_length, wrap16(page_no + 1), name, clock.now());
+  put_sheet_footer(out, settings, wrap16(page_no + 1), name, clock.now());
 }
 
 }  // namespace kesto

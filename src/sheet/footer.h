@@ -17,8 +17,9 @@ struct FileNames {
 };
 
 /// The name the stamp shows: the file name, or with index tabs the full
-/// path, shortened when it is long; never longer than its field. Control
-/// characters in it are written as '?'.
+/// path, shortened when it is long; never longer than its field, in
+/// characters (with -u, UTF-8 ones). Control characters in it are written
+/// as '?'.
 std::string footer_name(const Settings& settings, const FileNames& file);
 
 /// Writes the stamp of the half numbered page_no, being closed, or nothing:

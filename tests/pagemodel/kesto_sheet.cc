@@ -25,15 +25,25 @@ void add_places(const Sheet& sheet, int half, std::string_view text, std::vector
 
 }  // namespace
 
-std::string row_text(const Sheet& sheet, int row, HalfColumns columns) {
-  std::string text(static_cast<std::size_t>(columns.last - columns.first + 1), ' ');
+// A row of a text type, each glyph in its column as what of it takes.
+template <typename Text, typename What>
+Text row_of(const Sheet& sheet, int row, HalfColumns columns, What what) {
+  Text text(static_cast<std::size_t>(columns.last - columns.first + 1), ' ');
   for (const Glyph& glyph : sheet.glyphs) {
     if (!on_whole_row(glyph, row) || glyph.column != std::floor(glyph.column)) continue;
     int column = static_cast<int>(glyph.column);
-    if (column >= columns.first && column <= columns.last) text[column - columns.first] = static_cast<char>(glyph.byte);
+    if (column >= columns.first && column <= columns.last) text[column - columns.first] = what(glyph);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string row_text(const Sheet& sheet, int row, HalfColumns columns) {
+  return row_of<std::string>(sheet, row, columns, [](const Glyph& g) { return static_cast<char>(g.byte); });
+}
+
+std::u32string row_characters(const Sheet& sheet, int row, HalfColumns columns) {
+  return row_of<std::u32string>(sheet, row, columns, [](const Glyph& g) { return g.character; });
 }
 
 std::string row_text(const Sheet& sheet, int row, int half) { return row_text(sheet, row, half_columns[half]); }
@@ -79,10 +89,11 @@ std::vector<IndexTab> index_tabs(const Sheet& sheet) {
   for (const Rectangle& box : sheet.rectangles) {
     if (box.fill != 2) continue;
     IndexTab tab{box.x_dots, box.y_dots - sheet.top_margin_dots, box.width_dots, box.height_dots, box.area_fill, "",
-                 sheet.width_dots};
+                 U"", sheet.width_dots};
     for (const TextRun& run : sheet.runs) {
       if (!inside(run, box)) continue;
       tab.label += run.text;
+      tab.label_characters += run.characters;
       tab.label_right_limit_dots = std::min(tab.label_right_limit_dots, run.right_limit_dots);
     }
     tabs.push_back(tab);

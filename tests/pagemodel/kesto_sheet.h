@@ -22,9 +22,12 @@ inline constexpr HalfColumns half_columns[2] = {columns_of(areas::left_half), co
 inline constexpr HalfColumns full_width = columns_of(areas::full_width);
 inline constexpr int divider_column = areas::divider.left;
 
-/// The characters on one whole row within the columns, blanks where
+/// The bytes printed on one whole row within the columns, blanks where
 /// nothing stands and trailing blanks left off.
 std::string row_text(const Sheet& sheet, int row, HalfColumns columns);
+/// The same row as the characters the printer drew, in whatever symbol set
+/// each was printed.
+std::u32string row_characters(const Sheet& sheet, int row, HalfColumns columns);
 /// half 0 is the left half, 1 the right half.
 std::string row_text(const Sheet& sheet, int row, int half);
 /// Every row of the half from row 0 to its last row with text.
@@ -56,6 +59,7 @@ struct IndexTab {
   double height_dots;
   int shading;  ///< percent
   std::string label;
+  std::u32string label_characters;  ///< what the printer drew for the label
   /// The right margin the label's text was printed against, in dots from
   /// the logical page's left edge: the printer drops what would cross it.
   double label_right_limit_dots;

@@ -128,6 +128,22 @@ TEST_F(Preview, WritesOneSvgPerSheetLabelledWithItsSide) {
   EXPECT_EQ(count(front, "class=\"lost\""), 0u);
 }
 
+// A -u job: the picture and the PDF's text show the characters, accents
+// and box lines, not the bytes of their UTF-8.
+TEST_F(Preview, ShowsTheCharactersOfAUtf8Job) {
+  std::string path = job("/* caf\xC3\xA9 */\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90\n", {"-u"});
+  ToolRun run = preview(path + " " + dir.path() + "/pictures");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string picture = contents(dir.path() + "/pictures/job-001.svg");
+  EXPECT_NE(picture.find(">/* caf&#233; */</text>"), std::string::npos);
+  EXPECT_NE(picture.find(">&#9484;&#9472;&#9472;&#9488;</text>"), std::string::npos);
+  if (!KESTO_PREVIEW_WITH_CAIRO || !have_tool("pdftotext")) return;
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::string text = text_of("pdftotext " + dir.path() + "/job.pdf -");
+  EXPECT_NE(text.find("/* caf\xC3\xA9 */"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90"), std::string::npos) << text;
+}
+
 TEST_F(Preview, WritesOneHtmlPageWithEverySheet) {
   std::string path = job(std::string(200, '\n'), {});
   ToolRun run = preview(path + " -o " + dir.path() + "/job.html");

@@ -339,6 +339,14 @@ TEST(Printer, ShadedRectangleAndTextInTheTabFont) {
   EXPECT_EQ(index_tabs(sheet)[0].label_right_limit_dots, 173 * cell);
 }
 
+TEST(Printer, ASymbolSetChangeWithinProportionalTextContinuesTheRun) {
+  Sheet sheet = only_sheet("\033*p100x100Y\033(19U" + tab_font + "a\xE9\033(10U\xE9\xC4\033(19U\xE9" + fixed_font +
+                           "\033&f0S");
+  ASSERT_EQ(sheet.runs.size(), 1u);
+  EXPECT_EQ(sheet.runs[0].characters, U"aéΘ─é");
+  EXPECT_EQ(sheet.runs[0].x_dots, 100);
+}
+
 /// Each sheet's side and leaf: "F1 B1 F2".
 std::string sides_and_leaves(const PageModel& model) {
   std::string text;

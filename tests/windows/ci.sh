@@ -85,6 +85,13 @@ for i in $(seq 0 40); do printf '%-63s\n' "screen line $i"; done >screen.scr
 printf 'notes\n' >Sub/Notes.txt
 printf 'hidden\n' >Sub/.hidden.txt  # Wine shows dot files as hidden
 texts=(tabs.txt long.txt crlf.txt formfeed.txt ctrlz.txt many.txt empty.txt)
+# UTF-8 text with the faults of real files, and a Latin-1 one.
+cp "$root/tests/pagemodel/utf8_sample.txt" utf8.txt
+for i in $(seq 1 70); do printf '\xe9t\xe9 %d: \xe2\x94\x80\xe2\x94\x80\xc3\xa9\t\xe2\x82\xac\n' "$i"; done >utf8-many.txt
+printf 'caf\xe9 na\xefve \x93quoted\x94 \x80 50\n' >latin1.txt
+# A screen file whose byte-order mark shifts the later lines: sequences cut
+# by the lines' ends.
+{ printf '\xef\xbb\xbf'; for i in $(seq 0 20); do printf '%-62s\xc3\xa9' $'\xe2\x94\x82'" screen line $i"; done; } >utf8.scr
 
 failures=0
 fail() {
@@ -170,6 +177,13 @@ compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
 compare_job a4-paper -a -m6 "${texts[@]}"
+# -u: the text read as UTF-8, in Windows Latin 1 and runs of PC-8.
+compare_job utf8 -u utf8.txt utf8-many.txt latin1.txt "${texts[@]}"
+compare_job utf8-no-divider-tabs -u -v -m2 utf8.txt utf8-many.txt
+compare_job utf8-screens -u -s utf8.scr screen.scr
+# A tab name of Latin letters reaches kesto.exe in the Windows code page,
+# whose bytes -u takes as the same characters as the UTF-8 of the Linux one.
+compare_job utf8-tab-name -u -m1 -nGr$'\xc3\xbc\xc3\x9f'e utf8.txt
 # Refused values: the message and the usage listing, status 1, nothing written.
 compare_job refused-option -p72 many.txt
 KESTO=-p99999 compare_job refused-from-environment many.txt

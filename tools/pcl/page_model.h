@@ -95,7 +95,7 @@ struct TextRun {
   double x_dots = 0;
   double y_dots = 0;
   double right_limit_dots = 0;  ///< the right margin in force, from the logical page's left edge
-  Font font;
+  Font font;  ///< as the run started: a change of symbol set alone goes on in the same run
   FontSlot font_slot = FontSlot::primary;
 };
 

@@ -225,6 +225,23 @@ Fault unit_of_measure(PrinterState& state, const EscapeSequence& sequence, const
   return std::nullopt;
 }
 
+// The same face but for the symbol set.
+bool same_face(const Font& a, const Font& b) {
+  return a.proportional == b.proportional && a.pitch == b.pitch && a.points == b.points && a.style == b.style &&
+         a.weight == b.weight && a.typeface == b.typeface;
+}
+
+// A new symbol set for the proportional font in use leaves its text where
+// it ends, so the run goes on: its characters are drawn in the set each
+// was printed in.
+Fault font_command(PrinterState& state, const EscapeSequence& sequence, bool run_was_open) {
+  Font before = state.font();
+  FontSlot slot = state.font_slot;
+  if (Fault fault = apply_font_command(state, sequence)) return fault;
+  state.run_open = run_was_open && sequence.group == 0 && state.font_slot == slot && same_face(before, state.font());
+  return std::nullopt;
+}
+
 using Handler = Fault (*)(PrinterState&, const EscapeSequence&, const Parameter&);
 
 Handler handler_for(char kind, char group) {
@@ -243,6 +260,7 @@ Handler handler_for(char kind, char group) {
 }  // namespace
 
 Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  bool run_was_open = state.run_open;
   state.run_open = false;
   if (sequence.parameters.empty()) {
     switch (sequence.kind) {
@@ -254,7 +272,7 @@ Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence)
       default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
     }
   }
-  if (sequence.kind == '(' || sequence.kind == ')') return apply_font_command(state, sequence);
+  if (sequence.kind == '(' || sequence.kind == ')') return font_command(state, sequence, run_was_open);
   Handler handler = handler_for(sequence.kind, sequence.group);
   if (handler == nullptr) return unsupported_command(sequence, sequence.parameters.front());
   for (const Parameter& parameter : sequence.parameters) {
