@@ -2,6 +2,7 @@
 // speed: a listing is a few counters and a string that grows.
 #include "reference_printer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -322,11 +323,46 @@ std::string delivered(const std::string& raw) {
   return out;
 }
 
+// With -l every printed line starts with a field: the number of the
+// file's line, right-aligned in 5 columns (or as many as its digits) and a
+// blank, or, on the rest of a wrapped line and after a form feed within a
+// line, as many blanks with a '+' in the last column before the blank. The
+// field comes with the line's first byte that is no form feed; the text's
+// columns count from after it.
+struct LineNumbering {
+  bool on;
+  long long line = 1;
+  bool line_shown = false;  // the line's number is on paper
+  bool due = false;         // the printed line has no field yet
+
+  int width() const { return std::max<int>(5, static_cast<int>(std::to_string(line).size())); }
+  int field() const { return on ? width() + 1 : 0; }
+  std::string next_field() {
+    std::string number = line_shown ? "+" : std::to_string(line);
+    line_shown = true;
+    return std::string(static_cast<std::size_t>(width()) - number.size(), ' ') + number + " ";
+  }
+};
+
 void print_text(Printer& p) {
   p.start_file();
   long long tab = std::llabs(p.s.tab_size);
   long long column = 0;
   bool full = false;  // the last character filled the line's last column
+  bool numbered = p.s.line_numbers != 0;
+  LineNumbering numbers{.on = numbered, .due = numbered};
+  auto last_column = [&] { return p.s.max_column - numbers.field(); };
+  // Something of the printed line goes to the printer.
+  auto begin = [&] {
+    p.more();
+    if (numbers.due) p.job += numbers.next_field();
+    numbers.due = false;
+  };
+  auto wrap = [&] {
+    p.new_line();
+    column = 0;
+    numbers.due = numbers.on;
+  };
   std::string text = delivered(readable(*p.file));
   if (p.s.utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
   for (const Piece& piece : pieces_of(text, p.s.utf8)) {
@@ -334,46 +370,49 @@ void print_text(Printer& p) {
     // Nothing to see: it stays on the line, full or not.
     if (piece.kind == Piece::control) {
       p.end_pc8();
-      p.more();
+      begin();
       p.job += c;
       continue;
     }
     if (full) {
       // Only a line end or a form feed ends the full line by itself.
       full = false;
-      if (c != '\n' && c != '\f') p.new_line();
+      if (c != '\n' && c != '\f') wrap();
       column = 0;
     }
     if (piece.kind == Piece::printed) {
       // After a tab beyond the last column, the character opens a new line.
-      if (column > p.s.max_column) {
-        p.new_line();
-        column = 0;
-      }
-      p.more();
+      if (column > last_column()) wrap();
+      begin();
       p.put_printed(piece);
-      if (++column > p.s.max_column) full = true;
+      if (++column > last_column()) full = true;
       continue;
     }
     p.end_pc8();
     if (c == '\t') {
-      p.more();
+      begin();
       do {
         p.job += ' ';
         ++column;
       } while (column % tab != 0);
     } else if (c == '\n') {
-      p.new_line();
-      column = 0;
+      begin();
+      wrap();
+      numbers.line++;
+      numbers.line_shown = false;
     } else if (c == '\f') {
       p.form_feed();
       column = 0;
+      numbers.due = numbers.on;
     } else if (c == '\r') {
-      p.more();
-      p.job += '\r';
+      // With -l, blanks take the carriage on to the text's first column.
+      begin();
+      p.job += '\r' + std::string(static_cast<std::size_t>(numbers.field()), ' ');
       column = 0;
     } else if (c == '\b') {
-      p.more();
+      begin();
+      // With -l, never back into the field.
+      if (numbers.on && column == 0) continue;
       p.job += '\b';
       if (column > 0) --column;
     }

@@ -126,6 +126,23 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
            std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
+      {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
+       lines_of(70, std::string(75, 'a')) + lines_of(70, std::string(76, 'b')) + lines_of(3, "") +
+           lines_of(2, std::string(200, 'c')) + lines_of(30, "\tint x;\t\t// x") + "no line end"},
+      {"-l: form feeds before a line and within one, and a full line before one", {"-l"},
+       "\fa\n\f\nb\fc\n" + std::string(75, 'd') + "\f" + std::string(75, 'e') + "\ne\f\f"},
+      {"-l: a lone CR and backspaces, never into the field", {"-l"},
+       "ab\rcd\r\r\n\b\bx\b_\n\r\n" + std::string(80, 'f') + "\r\b" + std::string(90, 'g') + "\b\b\n"},
+      {"-l: a tab past the last column, with long tabs", {"-l", "-t20"}, std::string(70, 'h') + "\t" + y200 + "\n\t\t\tz\n"},
+      {"-l: numbers that pass 99,999 widen the field and narrow the text", {"-l", "-x", "-v"},
+       lines_of(99990, "n") + lines_of(20, std::string(80, 'w')) + "\r\b" + std::string(75, 'z')},
+      {"-l: a number of seven digits", {"-l", "-i"}, lines_of(999999, "") + lines_of(3, std::string(75, 's'))},
+      {"-l: with every layout option", {"-l", "-x", "-v", "-m1", "-d", "-c", "-p10"}, lines_of(40, "\tlayout") + "\fend"},
+      {"-l: IBM mode", {"-l", "-i"}, lines_of(200, "ibm")},
+      {"-l: screens are numbered already", {"-l", "-s"}, std::string(64 * 20, 's')},
+      {"-l -u: characters of both sets, control bytes at a line's start, wraps", {"-l", "-u"},
+       lines_of(3, "\x07" "caf\xC3\xA9\t\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90") + lines_of(2, repeat_text("\xE2\x95\x90\xC3\xA9", 40)) +
+           std::string(74, 'x') + "\xE2\x94\x80\x1b\n\x1b\f\xE2\x94\x82\r\xE2\x94\x82"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,6 +164,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
         case 'd': flag(o, 'd', s.duplex); break;
         case 'c': flag(o, 'c', s.combine); break;
         case 'u': flag(o, 'u', s.utf8); break;
+        case 'l': flag(o, 'l', s.line_numbers); break;
         default: FAIL() << "no such option in this table: " << w;
       }
     }
@@ -253,6 +271,33 @@ TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
       content += random_utf8_text(random, size);
       std::string path = "d\xC3\xAFr/" + std::to_string(i) + names[random() % std::size(names)];
       ReferenceFile f = text_file(content, path);
+      if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
+      files.push_back(std::move(f));
+    }
+    Outcome out = both(o, files);
+    if (out.reference != out.kesto) {
+      std::string words;
+      for (const std::string& w : o.words) words += w + " ";
+      ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
+                    << same_bytes(out.reference, out.kesto).message();
+      return;
+    }
+  }
+}
+
+// -l over both kinds of text, the option mixes and files of many lines.
+TEST(Reference, RandomNumberedFilesUnderRandomOptionsGiveTheSameJob) {
+  std::mt19937 random(20270314);
+  for (int round = 0; round < 300; ++round) {
+    Options o = random_options(random);
+    flag(o, 'l', o.settings.line_numbers);
+    bool utf8 = random() % 3 == 0;
+    if (utf8) flag(o, 'u', o.settings.utf8);
+    std::vector<ReferenceFile> files;
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
+      std::size_t size = random() % 10 == 0 ? 20000 + random() % 200000 : random() % 3000;
+      std::string content = utf8 ? random_utf8_text(random, size) : random_text(random, size);
+      ReferenceFile f = text_file(content, "dir/f" + std::to_string(i) + ".txt");
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));
     }

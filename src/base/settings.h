@@ -23,6 +23,7 @@ struct Settings {
   int16_t paper_bin = 0;
   int16_t a4_paper = 0;
   int16_t utf8 = 0;  ///< the files' text and names are UTF-8
+  int16_t line_numbers = 0;  ///< a text file's lines are numbered
   int16_t combine = 0;
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it

@@ -27,6 +27,7 @@ OptionTable option_table(Settings& s) {
       number('b', T::Integer, s.paper_bin, "paper bin (1=top, 2=bottom, 3=manual)"),
       number('a', T::Boolean, s.a4_paper, "A4 paper instead of letter"),
       number('u', T::Boolean, s.utf8, "text is UTF-8"),
+      number('l', T::Boolean, s.line_numbers, "number the lines"),
       number('c', T::Boolean, s.combine, "combine files on one sheet"),
       number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
       text('n', s.tab_name, "name to print on index tab"),

@@ -8,10 +8,10 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 14;
+inline constexpr int option_count = 15;
 using OptionTable = std::array<OptionEntry, option_count>;
 
-/// The fourteen options, in the order of the usage listing, bound to the
+/// The fifteen options, in the order of the usage listing, bound to the
 /// fields of settings.
 OptionTable option_table(Settings& settings);
 

@@ -2,7 +2,8 @@
 // ordinary characters go out in one copy, and only TAB, LF, FF, CR and BS,
 // and the wrap point, need a decision. With -u so do the other control
 // bytes and every byte from 0x80 up, which starts a character of its own;
-// the runs of plain ASCII between them are copied as fast.
+// the runs of plain ASCII between them are copied as fast. With -l every
+// printed line starts with its field, and the columns count from the text.
 #include "printers/text_printer.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "base/pcl.h"
 #include "base/utf8.h"
+#include "printers/line_numbers.h"
 
 namespace kesto {
 namespace {
@@ -128,17 +130,52 @@ const char* copy_ordinary(char* dest, const char* text, const char* stop, const 
 
 struct TextState {
   Layout& layout;
-  long long column = 0;  // tabs can carry it far past the wrap point
+  long long column = 0;  // of the text; tabs can carry it far past the wrap point
   long long tab_stop;    // magnitude of the tab spacing
   long long tab_mask;    // tab_stop - 1 when that is a power of two, else -1
+  // The text's last column on this line: the half's, less the field's.
+  long long last_column = 0;
   // The last column was just filled: the line wraps before the next byte,
   // unless that byte is a line end or a form feed, which end it themselves.
   bool wrap_due = false;
   // With -u: the PC-8 characters just written, whose run is still open,
   // and whether the file may hold more bytes than the block.
-  Pc8Run pc8;
+  Pc8Run pc8{};
   bool more = true;
+  // With -l: the printed line has no field yet. A field is written with
+  // the first byte of the line that is no form feed, so a line that a
+  // form feed moves to the next half has its number there.
+  bool numbered = false;
+  bool field_due = false;
+  LineNumbers lines{};
 };
+
+long long last_column_of(const TextState& s) {
+  return s.layout.settings.max_column - (s.numbered ? s.lines.width() : 0);
+}
+
+// Before anything of a printed line: the half it goes on and, with -l,
+// its field.
+void begin_text(TextState& s) {
+  open_half(s.layout);
+  if (!s.field_due) return;
+  put(s.layout.out, s.lines.next_field());
+  s.field_due = false;
+}
+
+// A printed line ends: the line wraps, or the file's line ends.
+void end_printed_line(TextState& s) {
+  new_line(s.layout);
+  s.column = 0;
+  s.field_due = s.numbered;
+}
+
+void end_file_line(TextState& s) {
+  end_printed_line(s);
+  if (!s.numbered) return;
+  s.lines.next_line();
+  s.last_column = last_column_of(s);
+}
 
 // Blanks from column to the next tab stop. A mask where it can: a division
 // per tab is a measurable share of a listing.
@@ -155,14 +192,11 @@ void expand_tab(TextState& s) {
 // Writes ordinary bytes from text up to end; returns where it stopped.
 template <Encoding encoding>
 const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
-  const int max_column = s.layout.settings.max_column;
+  const long long max_column = s.last_column;
   // A tab may have left the line beyond its last column: the character
   // starts a new line rather than being lost past the right margin.
-  if (s.column > max_column) {
-    new_line(s.layout);
-    s.column = 0;
-  }
-  open_half(s.layout);
+  if (s.column > max_column) end_printed_line(s);
+  begin_text(s);
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
   const char* p = find_special<encoding>(text, stop);
@@ -179,15 +213,14 @@ const char* put_decoded(TextState& s, const char* text, const char* end) {
   Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
   if (d.length == 0) return text;
   Layout& layout = s.layout;
-  if (s.wrap_due || s.column > layout.settings.max_column) {
+  if (s.wrap_due || s.column > s.last_column) {
     end_pc8_run(layout.out, s.pc8);
-    new_line(layout);
+    end_printed_line(s);
     s.wrap_due = false;
-    s.column = 0;
   }
-  open_half(layout);
+  begin_text(s);
   put_character(layout.out, s.pc8, d.character);
-  s.wrap_due = ++s.column > layout.settings.max_column;
+  s.wrap_due = ++s.column > s.last_column;
   return text + d.length;
 }
 
@@ -200,25 +233,35 @@ char* put_sequence(char* dest, std::string_view sequence) {
 // bytes, short tabs, the line ends that do not close the half and the wraps
 // before a next character, while the output buffer has room for a whole
 // line. Returns at anything else, which print_next decides. Only for an open
-// half. With -u also the characters from 0x80 up, each in its set.
+// half. With -u also the characters from 0x80 up, each in its set; with -l
+// the fields.
 template <Encoding encoding>
 const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   OutputStream& out = layout.out;
-  const long long max_column = layout.settings.max_column;
   const int lines_per_half = layout.settings.lines_per_half;
-  // A line, the 16 bytes copy_ordinary and a tab store past it, and CR LF;
-  // with -u a line of characters that each switch the set, and one switch
-  // more before and after.
+  // A field, a line, the 16 bytes copy_ordinary and a tab store past it,
+  // and CR LF; with -u a line of characters that each switch the set, and
+  // one switch more before and after.
+  const std::size_t half_width = static_cast<std::size_t>(layout.settings.max_column + 1);
   const std::size_t line_room =
-      utf8_text(encoding) ? static_cast<std::size_t>(max_column + 1) * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
-                          : static_cast<std::size_t>(max_column + 1) + 16 + 2;
+      LineNumbers::most_bytes + (utf8_text(encoding) ? half_width * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
+                                                     : half_width + 16 + 2);
   if (out.buffer.size() - out.used < line_room) return text;
   char* dest = out.buffer.data() + out.used;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
   long long column = s.column;
+  long long max_column = s.last_column;
   int line_no = layout.sheet.line_no;
   bool wrap_due = s.wrap_due;
+  bool field_due = s.field_due;
+  // With -l the file's line ends: the next line's number, and the width of
+  // its field.
+  auto next_file_line = [&] {
+    if (!s.numbered) return;
+    s.lines.next_line();
+    max_column = last_column_of(s);
+  };
   // A run of PC-8 characters is left open only where another character may
   // follow: before a byte from 0x80 up, or at the end of a block.
   bool pc8_open = s.pc8.open;
@@ -229,6 +272,14 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   };
   if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
   while (dest <= dest_limit) {
+    if (field_due) {
+      // A form feed moves the line to the next half first.
+      if (text == end || *text == '\f') break;
+      std::string_view field = s.lines.next_field();
+      std::memcpy(dest, field.data(), field.size());
+      dest += field.size();
+      field_due = false;
+    }
     if (!wrap_due) {
       if (column > max_column) break;  // a tab past the last column
       const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
@@ -270,6 +321,7 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
         }
         if (*p != '\n' || line_no >= lines_per_half) break;
         ++text;
+        next_file_line();
       }
     }
     if (wrap_due) {
@@ -279,7 +331,10 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
       if (text == end || *text == '\f' || line_no >= lines_per_half) break;
       // A byte that takes no column leaves the line full.
       if (utf8_text(encoding) && is_zero_width(*text)) break;
-      if (*text == '\n') ++text;
+      if (*text == '\n') {
+        ++text;
+        next_file_line();
+      }
       wrap_due = false;
       if (utf8_text(encoding)) end_pc8_run_unless(false);
     }
@@ -287,10 +342,13 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
     dest += 2;
     ++line_no;
     column = 0;
+    field_due = s.numbered;
   }
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
+  s.last_column = max_column;
   s.wrap_due = wrap_due;
+  s.field_due = field_due;
   s.pc8.open = pc8_open;
   layout.sheet.line_no = wrap16(line_no);
   return text;
@@ -298,7 +356,9 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
 
 // The byte at text, or a run of ordinary bytes from it; returns where the
 // next decision starts. The column follows the carriage: a CR takes it back
-// to 0 and a backspace one place, both written as they are. With -u a
+// to 0 and a backspace one place, both written as they are. With -l the
+// carriage never goes back into the field: blanks after a CR take it to the
+// text's first column, and a backspace there is left out. With -u a
 // character from 0x80 up prints in its set, and a run of PC-8 ones ends
 // before anything else.
 template <Encoding encoding>
@@ -309,7 +369,7 @@ const char* print_next(TextState& s, const char* text, const char* end) {
     if (is_high(c)) return put_decoded(s, text, end);
     end_pc8_run(layout.out, s.pc8);
     if (is_zero_width(c)) {
-      open_half(layout);
+      begin_text(s);
       put(layout.out, c);
       return text + 1;
     }
@@ -317,28 +377,31 @@ const char* print_next(TextState& s, const char* text, const char* end) {
   if (s.wrap_due) {
     s.wrap_due = false;
     s.column = 0;
-    if (c != '\n' && c != '\f') new_line(layout);
+    if (c != '\n' && c != '\f') end_printed_line(s);
   }
   switch (c) {
     case '\n':
-      new_line(layout);
-      s.column = 0;
+      begin_text(s);  // an empty line has its number too
+      end_file_line(s);
       return text + 1;
     case '\f':
       next_half(layout);
       s.column = 0;
+      s.field_due = s.numbered;
       return text + 1;
     case '\t':
-      open_half(layout);
+      begin_text(s);
       expand_tab(s);
       return text + 1;
     case '\r':
-      open_half(layout);
+      begin_text(s);
       put(layout.out, '\r');
+      if (s.numbered) put_repeated(layout.out, ' ', s.lines.width());
       s.column = 0;
       return text + 1;
     case '\b':
-      open_half(layout);
+      begin_text(s);
+      if (s.numbered && s.column == 0) return text + 1;
       put(layout.out, '\b');
       if (s.column > 0) --s.column;
       return text + 1;
@@ -407,8 +470,13 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
   start_file(layout, file);
   int tab_size = layout.settings.tab_size;
   long long tab_stop = std::abs(tab_size);
-  TextState state{layout, 0, tab_stop,
-                  std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1, false, {}, true};
+  bool numbered = layout.settings.line_numbers != 0;
+  TextState state{.layout = layout,
+                  .tab_stop = tab_stop,
+                  .tab_mask = std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1,
+                  .numbered = numbered,
+                  .field_due = numbered};
+  state.last_column = last_column_of(state);
   if (text_encoding(layout.settings) == Encoding::utf8)
     print_utf8(state, input);
   else
