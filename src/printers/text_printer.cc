@@ -107,8 +107,10 @@ const char* find_special(const char* p, const char* end) {
 // taken count, so a run needs no second pass to copy it. Every load stays
 // below end, so the copy ends short of stop when fewer than 16 bytes remain;
 // dest needs room for the run and 16 bytes more. Returns where it ended.
+// Inlined into each kernel that calls it: as a call it costs a listing a
+// fifth more instructions.
 template <Encoding encoding>
-const char* copy_ordinary(char* dest, const char* text, const char* stop, const char* end) {
+[[gnu::always_inline]] inline const char* copy_ordinary(char* dest, const char* text, const char* stop, const char* end) {
   if constexpr (std::endian::native != std::endian::little) return text;
   const char* p = text;
   while (p < stop && end - p >= 16) {
@@ -151,7 +153,7 @@ struct TextState {
 };
 
 long long last_column_of(const TextState& s) {
-  return s.layout.settings.max_column - (s.numbered ? s.lines.width() : 0);
+  return s.layout.settings.max_column - (s.numbered ? s.lines.width : 0);
 }
 
 // Before anything of a printed line: the half it goes on and, with -l,
@@ -234,8 +236,8 @@ char* put_sequence(char* dest, std::string_view sequence) {
 // before a next character, while the output buffer has room for a whole
 // line. Returns at anything else, which print_next decides. Only for an open
 // half. With -u also the characters from 0x80 up, each in its set; with -l
-// the fields.
-template <Encoding encoding>
+// (numbered, which the listing without it need not test) the fields.
+template <Encoding encoding, bool numbered>
 const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   OutputStream& out = layout.out;
@@ -243,7 +245,8 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   // A field, a line, the 16 bytes copy_ordinary and a tab store past it,
   // and CR LF; with -u a line of characters that each switch the set, and
   // one switch more before and after.
-  const std::size_t half_width = static_cast<std::size_t>(layout.settings.max_column + 1);
+  const long long half_last_column = layout.settings.max_column;
+  const std::size_t half_width = static_cast<std::size_t>(half_last_column + 1);
   const std::size_t line_room =
       LineNumbers::most_bytes + (utf8_text(encoding) ? half_width * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
                                                      : half_width + 16 + 2);
@@ -258,9 +261,9 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   // With -l the file's line ends: the next line's number, and the width of
   // its field.
   auto next_file_line = [&] {
-    if (!s.numbered) return;
+    if (!numbered) return;
     s.lines.next_line();
-    max_column = last_column_of(s);
+    max_column = half_last_column - s.lines.width;
   };
   // A run of PC-8 characters is left open only where another character may
   // follow: before a byte from 0x80 up, or at the end of a block.
@@ -272,12 +275,10 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   };
   if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
   while (dest <= dest_limit) {
-    if (field_due) {
+    if (numbered && field_due) {
       // A form feed moves the line to the next half first.
       if (text == end || *text == '\f') break;
-      std::string_view field = s.lines.next_field();
-      std::memcpy(dest, field.data(), field.size());
-      dest += field.size();
+      dest = s.lines.put_next_field(dest);
       field_due = false;
     }
     if (!wrap_due) {
@@ -342,7 +343,7 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
     dest += 2;
     ++line_no;
     column = 0;
-    field_due = s.numbered;
+    field_due = numbered;
   }
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
@@ -396,7 +397,7 @@ const char* print_next(TextState& s, const char* text, const char* end) {
     case '\r':
       begin_text(s);
       put(layout.out, '\r');
-      if (s.numbered) put_repeated(layout.out, ' ', s.lines.width());
+      if (s.numbered) put_repeated(layout.out, ' ', s.lines.width);
       s.column = 0;
       return text + 1;
     case '\b':
@@ -416,7 +417,7 @@ template <Encoding encoding>
 const char* print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
     if (s.layout.sheet.half == Half::open) {
-      text = print_plain_lines<encoding>(s, text, end);
+      text = s.numbered ? print_plain_lines<encoding, true>(s, text, end) : print_plain_lines<encoding, false>(s, text, end);
       if (text == end) break;
     }
     const char* next = print_next<encoding>(s, text, end);
