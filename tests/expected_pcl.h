@@ -63,6 +63,14 @@ inline std::string sheet_footer(const std::string& name, int sheet, int print_le
          " " + fixed_date + " " + fixed_time;
 }
 
+/// With -l: the field of a line's number, and of the rest of a wrapped line.
+inline std::string numbered(int line) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%5d ", line);
+  return field;
+}
+inline const std::string continued = "    + ";
+
 /// n lines of text, each ended the way the layout ends a line within a half.
 inline std::string lines(const std::string& text, int n) { return repeat(text + "\r\n", n); }
 

@@ -113,6 +113,32 @@ std::vector<GoldenCase> golden_cases() {
        {{"a.txt", "\tx\ty\n"}},
        {"-t4"},
        header() + front + left_half + "    x   y\r\n" + footer("a.txt", 1) + eject() + job_end},
+      {"-l: each line's number, an empty line's too, and none after the last line end",
+       {{"a.txt", "one\n\n\ttwo\n"}},
+       {"-l"},
+       header() + front + left_half + numbered(1) + "one\r\n" + numbered(2) + "\r\n" + numbered(3) + "        two\r\n" +
+           footer("a.txt", 1) + eject() + job_end},
+      {"-l: the 76th character of a line goes on after a +",
+       {{"a.txt", std::string(76, 'x')}},
+       {"-l"},
+       header() + front + left_half + numbered(1) + std::string(75, 'x') + "\r\n" + continued + "x" +
+           footer("a.txt", 1) + eject() + job_end},
+      {"-l: blanks after a lone CR take the carriage past the field; a backspace there is left out",
+       {{"a.txt", "ab\rcd\n\bx"}},
+       {"-l"},
+       header() + front + left_half + numbered(1) + "ab\r      cd\r\n" + numbered(2) + "x" + footer("a.txt", 1) +
+           eject() + job_end},
+      {"-l: after a form feed within a line, the rest goes on in the next half after a +; each file counts from 1",
+       {{"a.txt", "a\fb\n"}, {"b.txt", "c"}},
+       {"-l"},
+       header() + front + left_half + numbered(1) + "a" + footer("a.txt", 1) + right_half + continued + "b\r\n" +
+           footer("a.txt", 2) + eject() + front + left_half + numbered(1) + "c" + footer("b.txt", 1) + eject() +
+           job_end},
+      {"-l -u: the field goes before a run of PC-8 characters",
+       {{"a.txt", "\xE2\x94\x80x"}},
+       {"-l", "-u"},
+       utf8_header() + front + left_half + numbered(1) + in_pc8("\xC4") + "x" + footer("a.txt", 1) + eject() +
+           job_end},
   };
 }
 
@@ -195,6 +221,15 @@ TEST_F(GoldenJobs, Utf8NamesInTheStamp) {
     RunResult r = run_kesto({"-u", dir.write(c.name, "")});
     EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + footer(c.shown, 1) + eject() + job_end, r.pcl));
   }
+}
+
+// Screens number their lines already.
+TEST_F(GoldenJobs, ScreensAreTheSameWithLineNumbers) {
+  TempDir dir;
+  std::string screens = dir.write("s.blk", std::string(64 * 20, 's') + "\t\r\n\b");
+  RunResult plain = run_kesto({"-s", screens});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_TRUE(same_bytes(plain.pcl, run_kesto({"-s", "-l", screens}).pcl));
 }
 
 TEST_F(GoldenJobs, OptionsWithoutFilesSendNothing) {
