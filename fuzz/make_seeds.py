@@ -40,6 +40,9 @@ for name, data in files.items():
     # -u, with UTF-8 names, and as screens.
     write("run_job_fuzz", name + "_utf8", bytes([0x40, 0x00, 0x01, 2, 7]) + data)
     write("run_job_fuzz", name + "_utf8_screen", bytes([0x02, 0x00, 0x00, 0, 1]) + data)
+    # -l, alone and with -u, -x, -v and other values.
+    write("run_job_fuzz", name + "_numbered", bytes([0, 0, 0, 0, 8]) + data)
+    write("run_job_fuzz", name + "_numbered_mixed", bytes([0x05, 0x21, 0x93, 0, 9]) + data)
 
 # -u with the read block's end inside the file's first character: padding of
 # 65535 and 65534 bytes cuts the euro sign after its first and second byte.

@@ -1,23 +1,28 @@
 // Fuzzes whole jobs in memory: a file of any bytes, printed one to three
-// times under a mix of options, screen mode and -u included. Every job is
-// the one the reference printer works out, byte for byte; besides, it is
+// times under a mix of options, screen mode, -u and -l included. Every job
+// is the one the reference printer works out, byte for byte; besides, it is
 // whole (reset first and last), no ordinary byte of a text file is lost,
 // screens are all headed, and no half holds more line ends than it may.
 // With -u a text file's characters, read back through the page model, are
 // the file's own, each once and in order: decoding made no escape sequence.
+// With -l the fields read back from paper number the file's lines 1, 2, 3
+// and so on, every row of text has one, and nothing of the text lands in
+// them.
 //
 // Input: three bytes of option choices, one of padding and paper choice,
 // one of text choices, then the file. The padding puts the file's bytes
 // across the 64 KiB blocks in which the printers read; without padding, the
 // choice byte's low bits ask for A4 paper and for a long file name with
-// control characters. The text choices: -u, UTF-8 in the file name, and
-// UTF-8 in the tab name.
+// control characters. The text choices: -u, UTF-8 in the file name, UTF-8
+// in the tab name, and -l.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings.h"
@@ -76,6 +81,10 @@ Options choose_options(const uint8_t* c) {
   if (c[4] & 1) {
     o.words.emplace_back("-u");
     s.utf8 = 1;
+  }
+  if (c[4] & 8) {
+    o.words.emplace_back("-l");
+    s.line_numbers = 1;
   }
   if (c[3] < 224 && (c[3] & 1)) {
     o.words.emplace_back("-a");
@@ -144,6 +153,26 @@ void check_line_ends(const std::string& pcl, int16_t limit) {
   }
 }
 
+// With -l the field of a text row: its first six columns, the half's left
+// margin on. The fuzzer's files have fewer than 100,000 lines, whose
+// fields are never wider.
+constexpr int field_width = 6;
+constexpr int half_starts[] = {5, 92};
+constexpr int half_ends[] = {85, 172};
+
+bool in_field(const kesto::pcl::Glyph& glyph, int half) {
+  return glyph.column >= half_starts[half] && glyph.column < half_starts[half] + field_width;
+}
+bool in_field(const kesto::pcl::Glyph& glyph) { return in_field(glyph, 0) || in_field(glyph, 1); }
+
+// A text file whose own bytes move the printer's carriage only as kesto
+// counts its columns: no ESC, SO or SI; and without -u, where every byte
+// takes a column, none of those that PC-8 passes over (NUL, BEL, VT).
+bool carriage_as_counted(const std::string& raw, bool utf8) {
+  std::string_view movers = utf8 ? std::string_view("\033\016\017") : std::string_view("\033\016\017\0\a\v", 6);
+  return delivered_text(raw).find_first_of(movers) == std::string::npos;
+}
+
 kesto::pcl::SymbolSet model_set(kesto::SymbolSet set) {
   return set == kesto::SymbolSet::pc8 ? kesto::pcl::SymbolSet::pc8 : kesto::pcl::SymbolSet::windows_latin_1;
 }
@@ -155,7 +184,7 @@ kesto::pcl::SymbolSet model_set(kesto::SymbolSet set) {
 // start a sequence (ESC, SO, SI).
 void check_characters_on_paper(const Options& o, const std::string& raw, const std::string& pcl) {
   const kesto::Settings& s = o.expected;
-  if (delivered_text(raw).find_first_of("\033\016\017") != std::string::npos) return;
+  if (!carriage_as_counted(raw, true)) return;
   kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
   if (printed.error) fail("the printer cannot read a -u job: decoding made an escape sequence");
   std::u32string expected;
@@ -171,9 +200,57 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   for (const kesto::pcl::Sheet& sheet : printed.model.sheets) {
     if (!sheet.lost.empty()) fail("a character of a -u job was lost at a margin");
     for (const kesto::pcl::Glyph& glyph : sheet.glyphs)
-      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length)) drawn += glyph.character;
+      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length) && !(s.line_numbers && in_field(glyph)))
+        drawn += glyph.character;
   }
   if (drawn != all) fail("the characters on paper are not the file's, each once and in order");
+}
+
+// How many of the file's lines have a field on paper: each that a line end
+// ends, and a last one that holds anything but form feeds.
+std::size_t lines_on_paper(const std::string& raw) {
+  std::string text = delivered_text(raw);
+  std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::string last = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  return ends + (last.find_first_not_of('\f') != std::string::npos ? 1 : 0);
+}
+
+// With -l, each row of text of the job starts with a field, in reading
+// order (sheets, halves, rows): the number of the next line of the file,
+// from 1 for each copy, or a continuation mark; a field's columns hold
+// nothing else.
+void check_line_numbers_on_paper(const Options& o, const std::string& raw, const std::string& pcl) {
+  const kesto::Settings& s = o.expected;
+  if (!carriage_as_counted(raw, s.utf8)) return;
+  kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
+  if (printed.error) fail("the printer cannot read a -l job");
+  bool stamps = !s.no_stamp && !s.ibm_mode;
+  std::vector<long long> numbers;
+  for (const kesto::pcl::Sheet& sheet : printed.model.sheets)
+    for (int half = 0; half < 2; ++half) {
+      std::map<double, std::string> fields;  // by row: the field's columns, blanks where nothing stands
+      for (const kesto::pcl::Glyph& glyph : sheet.glyphs) {
+        if (glyph.column < half_starts[half] || glyph.column > half_ends[half]) continue;
+        if (stamps && glyph.row == s.print_length) continue;
+        std::string& field = fields[glyph.row];
+        field.resize(field_width, ' ');
+        if (!in_field(glyph, half)) continue;
+        char& cell = field[static_cast<std::size_t>(glyph.column - half_starts[half])];
+        if (cell != ' ') fail("something overprints a field");
+        cell = static_cast<char>(glyph.byte);
+      }
+      for (const auto& [row, field] : fields) {
+        if (field == "    + ") continue;
+        std::size_t digits = field.find_first_not_of(' ');
+        if (field[5] != ' ' || field.find_first_not_of("0123456789", digits) != 5 || field[digits] == '0')
+          fail("a row of text without a field, or a field with neither a number nor a continuation mark");
+        numbers.push_back(std::stoll(field.substr(digits)));
+      }
+    }
+  std::vector<long long> expected;
+  for (int k = 0; k < o.copies; ++k)
+    for (std::size_t line = 1; line <= lines_on_paper(raw); ++line) expected.push_back(static_cast<long long>(line));
+  if (numbers != expected) fail("the numbers on paper are not the file's lines, from 1 for each copy");
 }
 
 void check_job(const Options& o, const std::string& raw, const std::string& pcl, const std::string& messages,
@@ -204,20 +281,23 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
         at += heading.size();
       }
   } else if (!s.utf8) {
+    // With -l a backspace at the text's first column is left out.
     std::string ordinary;
     for (char c : delivered_text(raw))
-      if (c != '\n' && c != '\f' && c != '\t') ordinary += c;
+      if (c != '\n' && c != '\f' && c != '\t' && !(s.line_numbers && c == '\b')) ordinary += c;
     std::string all;
     for (int k = 0; k < o.copies; ++k) all += ordinary;
     if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
   } else {
     std::string printed;
-    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) printed += static_cast<char>(p.byte);
+    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true))
+      if (!(s.line_numbers && p.byte == '\b')) printed += static_cast<char>(p.byte);
     std::string all;
     for (int k = 0; k < o.copies; ++k) all += printed;
     if (!is_subsequence(all, pcl)) fail("characters of the file are missing from the job");
     check_characters_on_paper(o, raw, pcl);
   }
+  if (!s.screen_mode && s.line_numbers) check_line_numbers_on_paper(o, raw, pcl);
   // A screen line's bytes go out raw, so a CR LF that the file delivers (from
   // CR CR LF) would be counted as a line end of the layout.
   bool own_line_ends = s.screen_mode && delivered_text(raw).find("\r\n") != std::string::npos;
