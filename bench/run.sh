@@ -2,8 +2,9 @@
 # How fast kesto makes its listings, next to the cost of moving the same
 # bytes at all (dd with 256 KiB blocks, and cat), expand | fold and (when
 # installed) GNU enscript on the same inputs in the same run, and how much
-# memory it takes; and kesto -u, which reads the text as UTF-8, against the
-# default listing. Prints one table.
+# memory it takes; and kesto -u, which reads the text as UTF-8, and kesto
+# -l, which numbers the lines, against the default listing. Prints one
+# table.
 #
 #   bench/run.sh              # RUNS=9 runs a case; BENCH_DIR=dir keeps the corpus
 #
@@ -15,9 +16,9 @@
 # old output is removed and dirty pages are synced, so no run pays for the
 # writeback of the one before. dd, cat and kesto run interleaved, one run of
 # each in turn, so that a slower moment of a shared machine falls on all of
-# them alike; the ratios are taken in the same run (kesto -u runs among
-# them, and its ratio is to kesto's time in the same rounds). /usr/bin/time (Debian
-# package "time") gives the peak memory.
+# them alike; the ratios are taken in the same run (kesto -u and -l run
+# among them, and their ratios are to kesto's time in the same rounds).
+# /usr/bin/time (Debian package "time") gives the peak memory.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -101,9 +102,9 @@ rate() { awk -v bytes="$1" -v ms="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / (ms 
 have_enscript=no
 command -v enscript > /dev/null && have_enscript=yes
 
-printf '%-16s %6s %7s %7s %9s %8s %9s %9s %12s %11s %8s %9s %10s %8s %11s\n' \
+printf '%-16s %6s %7s %7s %9s %8s %9s %9s %12s %11s %8s %9s %10s %8s %11s %10s %8s %11s\n' \
   case MB "dd ms" "cat ms" "kesto ms" kesto/dd kesto/cat "kesto MB/s" "expand|fold" "enscript ms" "peak KiB" "job MB" \
-  "-u ms" -u/kesto "-u peak KiB"
+  "-u ms" -u/kesto "-u peak KiB" "-l ms" -l/kesto "-l peak KiB"
 row() {
   name=$1
   input=$2        # as the shell sees it: a file or the glob for cat and the others
@@ -113,8 +114,8 @@ row() {
   dd_cmd=true
   [ "$single" = yes ] && dd_cmd="dd if=$input of=out bs=256k"
   set -- $(interleaved_ms "$runs" "$dd_cmd" "cat $input > out" "$kesto -u -oout $kesto_input" \
-    "$kesto -oout $kesto_input")
-  t_dd=$1 t_cat=$2 t_utf8=$3 t_kesto=$4
+    "$kesto -l -oout $kesto_input" "$kesto -oout $kesto_input")
+  t_dd=$1 t_cat=$2 t_utf8=$3 t_numbered=$4 t_kesto=$5
   [ "$single" = yes ] || t_dd=-
   job_bytes=$(wc -c < out)
   t_fold=$(interleaved_ms $slow_runs "expand $input | fold -w81 > out")
@@ -122,11 +123,13 @@ row() {
   [ $have_enscript = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
   peak=$(peak_kib "$kesto -oout $kesto_input")
   peak_utf8=$(peak_kib "$kesto -u -oout $kesto_input")
-  printf '%-16s %6.1f %7s %7s %9s %8s %9s %9s %12s %11s %8s %9.1f %10s %8s %11s\n' \
+  peak_numbered=$(peak_kib "$kesto -l -oout $kesto_input")
+  printf '%-16s %6.1f %7s %7s %9s %8s %9s %9s %12s %11s %8s %9.1f %10s %8s %11s %10s %8s %11s\n' \
     "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$t_dd" "$t_cat" "$t_kesto" \
     "$(ratio "$t_kesto" "$t_dd")" "$(ratio "$t_kesto" "$t_cat")" "$(rate "$bytes" "$t_kesto")" \
     "$t_fold" "$t_ens" "$peak" "$(awk -v b="$job_bytes" 'BEGIN { print b / 1e6 }')" \
-    "$t_utf8" "$(ratio "$t_utf8" "$t_kesto")" "$peak_utf8"
+    "$t_utf8" "$(ratio "$t_utf8" "$t_kesto")" "$peak_utf8" \
+    "$t_numbered" "$(ratio "$t_numbered" "$t_kesto")" "$peak_numbered"
 }
 row "10 MB" corpus10 corpus10 yes
 row "100 MB" corpus100 corpus100 yes
