@@ -257,7 +257,7 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   long long max_column = s.last_column;
   int line_no = layout.sheet.line_no;
   bool wrap_due = s.wrap_due;
-  bool field_due = s.field_due;
+  bool field_due = numbered && s.field_due;
   // With -l the file's line ends: the next line's number, and the width of
   // its field.
   auto next_file_line = [&] {
@@ -274,13 +274,12 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
     pc8_open = false;
   };
   if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
-  while (dest <= dest_limit) {
-    if (numbered && field_due) {
-      // A form feed moves the line to the next half first.
-      if (text == end || *text == '\f') break;
-      dest = s.lines.put_next_field(dest);
-      field_due = false;
-    }
+  // A form feed moves the line, field and all, to the next half first.
+  if (field_due && *text != '\f') {
+    dest = s.lines.put_next_field(dest);
+    field_due = false;
+  }
+  while (!field_due && dest <= dest_limit) {
     if (!wrap_due) {
       if (column > max_column) break;  // a tab past the last column
       const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
@@ -343,7 +342,12 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
     dest += 2;
     ++line_no;
     column = 0;
-    field_due = numbered;
+    if constexpr (numbered) {
+      // The next line's field, unless a form feed comes first or the next
+      // block holds what comes.
+      field_due = text == end || *text == '\f';
+      if (!field_due) dest = s.lines.put_next_field(dest);
+    }
   }
   out.used = static_cast<std::size_t>(dest - out.buffer.data());
   s.column = column;
