@@ -89,6 +89,8 @@ texts=(tabs.txt long.txt crlf.txt formfeed.txt ctrlz.txt many.txt empty.txt)
 cp "$root/tests/pagemodel/utf8_sample.txt" utf8.txt
 for i in $(seq 1 70); do printf '\xe9t\xe9 %d: \xe2\x94\x80\xe2\x94\x80\xc3\xa9\t\xe2\x82\xac\n' "$i"; done >utf8-many.txt
 printf 'caf\xe9 na\xefve \x93quoted\x94 \x80 50\n' >latin1.txt
+# Lines whose numbers pass 99,999, and long ones among them.
+{ seq 1 99990; for i in $(seq 1 20); do printf '%0120d\n' "$i"; done; } >lines100k.txt
 # A screen file whose byte-order mark shifts the later lines: sequences cut
 # by the lines' ends.
 { printf '\xef\xbb\xbf'; for i in $(seq 0 20); do printf '%-62s\xc3\xa9' $'\xe2\x94\x82'" screen line $i"; done; } >utf8.scr
@@ -184,6 +186,13 @@ compare_job utf8-screens -u -s utf8.scr screen.scr
 # A tab name of Latin letters reaches kesto.exe in the Windows code page,
 # whose bytes -u takes as the same characters as the UTF-8 of the Linux one.
 compare_job utf8-tab-name -u -m1 -nGr$'\xc3\xbc\xc3\x9f'e utf8.txt
+# -l: numbered lines, with the layout options, -u and -i; screens unchanged.
+compare_job numbered -l "${texts[@]}"
+compare_job numbered-layout -l -x -v -d -c -m3 -t4 "${texts[@]}"
+compare_job numbered-utf8 -l -u utf8.txt utf8-many.txt latin1.txt crlf.txt
+compare_job numbered-ibm -l -i many.txt long.txt
+compare_job numbered-wide -l lines100k.txt
+compare_job numbered-screens -l -s screen.scr
 # Refused values: the message and the usage listing, status 1, nothing written.
 compare_job refused-option -p72 many.txt
 KESTO=-p99999 compare_job refused-from-environment many.txt
