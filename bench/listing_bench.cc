@@ -1,7 +1,8 @@
 // Bytes per second through a whole in-process job, for the kinds of text
 // that take different roads through the printers: ordinary lines, tabs,
 // CR LF pairs, one endless line that wraps, and screen files; with -u the
-// same source text, and text where nearly every character is beyond ASCII.
+// same source text, and text where nearly every character is beyond ASCII;
+// with -l source text with its lines numbered.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -56,6 +57,10 @@ void BM_CrLfLines(benchmark::State& state) { run_listing(state, make_text(source
 void BM_OneLongLine(benchmark::State& state) { run_listing(state, std::string(input_size, 'x'), nullptr); }
 void BM_NoStampNoDivider(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-xv"); }
 void BM_ScreenFile(benchmark::State& state) { run_listing(state, make_text(source_line, ""), "-s"); }
+void BM_NumberedLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-l"); }
+void BM_NumberedTabbedLines(benchmark::State& state) {
+  run_listing(state, make_text("\t\tint\tvalue;\t/* aligned */", "\n"), "-l");
+}
 void BM_Utf8OrdinaryLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), "-u"); }
 void BM_Utf8TabbedLines(benchmark::State& state) {
   run_listing(state, make_text("\t\tint\tvalue;\t/* aligned */", "\n"), "-u");
@@ -79,6 +84,8 @@ BENCHMARK(BM_CrLfLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoStampNoDivider)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberedTabbedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8OrdinaryLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8TabbedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8Accents)->Unit(benchmark::kMillisecond);
