@@ -1,4 +1,4 @@
-// Buffering and number formatting for the job's output.
+// Buffering in whole pieces, and number formatting, for the job's output.
 #include "base/output_stream.h"
 
 #include <algorithm>
@@ -6,24 +6,25 @@
 namespace kesto {
 
 namespace {
-// Larger than a read block: each write into a file costs the system more
-// than its bytes, and 256 KiB writes take a fifth off the system time of a
-// large listing.
-constexpr std::size_t buffer_size = 256 * 1024;
-}  // namespace
-
-void open_stream(OutputStream& out, platform::OutputSink& sink) {
-  out.sink = &sink;
-  out.buffer.assign(buffer_size, 0);
-  out.used = 0;
-  out.error.reset();
-}
+// The buffer's room beyond a piece: more than the text printer asks for a
+// line (a few hundred bytes at most, with -u), so that its fast path keeps
+// running until the piece is whole. What lies beyond the piece then moves
+// to the front, so small is cheap.
+constexpr std::size_t slack = 4 * 1024;
 
 void send(OutputStream& out, const char* data, std::size_t count) {
   // After a failure the job still runs to its end, but nothing more is sent:
   // a printer must not receive a job with a hole in it.
   if (out.error) return;
   out.error = out.sink->write(data, count);
+}
+}  // namespace
+
+void open_stream(OutputStream& out, platform::OutputSink& sink) {
+  out.sink = &sink;
+  out.buffer.assign(piece_size + slack, 0);
+  out.used = 0;
+  out.error.reset();
 }
 
 std::optional<std::string> close_stream(OutputStream& out) {
@@ -32,8 +33,29 @@ std::optional<std::string> close_stream(OutputStream& out) {
 }
 
 void flush(OutputStream& out) {
+  send_pieces(out);
   if (out.used > 0) send(out, out.buffer.data(), out.used);
   out.used = 0;
+}
+
+void send_pieces(OutputStream& out) {
+  std::size_t whole = out.used / piece_size * piece_size;
+  if (whole == 0) return;
+  send(out, out.buffer.data(), whole);
+  std::memmove(out.buffer.data(), out.buffer.data() + whole, out.used - whole);
+  out.used -= whole;
+}
+
+void put_slowly(OutputStream& out, const char* data, std::size_t count) {
+  for (;;) {
+    std::size_t n = std::min(count, out.buffer.size() - out.used);
+    std::memcpy(out.buffer.data() + out.used, data, n);
+    out.used += n;
+    if (n == count) return;
+    data += n;
+    count -= n;
+    send_pieces(out);
+  }
 }
 
 void put_int(OutputStream& out, int value) {
@@ -51,7 +73,7 @@ void put_int(OutputStream& out, int value) {
 
 void put_repeated_slowly(OutputStream& out, char c, long n) {
   while (n > 0) {
-    if (out.used == out.buffer.size()) flush(out);
+    if (out.used == out.buffer.size()) send_pieces(out);
     std::size_t count = std::min(static_cast<std::size_t>(n), out.buffer.size() - out.used);
     std::memset(out.buffer.data() + out.used, c, count);
     out.used += count;
