@@ -27,18 +27,30 @@ void open_stream(OutputStream& out, platform::OutputSink& sink) {
   out.error.reset();
 }
 
+void open_collecting(OutputStream& out) {
+  out.sink = nullptr;
+  out.buffer.assign(256, 0);
+  out.used = 0;
+  out.error.reset();
+}
+
 std::optional<std::string> close_stream(OutputStream& out) {
   flush(out);
   return out.sink->close();
 }
 
 void flush(OutputStream& out) {
+  if (out.sink == nullptr) return;
   send_pieces(out);
   if (out.used > 0) send(out, out.buffer.data(), out.used);
   out.used = 0;
 }
 
 void send_pieces(OutputStream& out) {
+  if (out.sink == nullptr) {
+    out.buffer.resize(2 * out.buffer.size());
+    return;
+  }
   std::size_t whole = out.used / piece_size * piece_size;
   if (whole == 0) return;
   send(out, out.buffer.data(), whole);
@@ -58,17 +70,48 @@ void put_slowly(OutputStream& out, const char* data, std::size_t count) {
   }
 }
 
-void put_int(OutputStream& out, int value) {
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
+namespace {
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of magnitude, which has length digits, ending at end.
+void write_digits(char* end, unsigned magnitude) {
+  for (; magnitude >= 100; magnitude /= 100) {
+    end -= 2;
+    std::memcpy(end, digit_pairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10)
+    std::memcpy(end - 2, digit_pairs + 2 * magnitude, 2);
+  else
+    end[-1] = static_cast<char>('0' + magnitude);
+}
+
+std::size_t digit_count(unsigned magnitude) {
+  std::size_t count = 1;
+  for (; magnitude >= 10000; magnitude /= 10000) count += 4;
+  return count + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000);
+}
+
+}  // namespace
+
+// Two digits at a time, straight into the buffer: every half of a listing
+// writes a few numbers, and a call to copy each cost more than its digits.
+std::size_t put_int(OutputStream& out, int value) {
+  constexpr std::size_t longest = 11;  // "-2147483648"
+  char text[longest];
+  char* start = out.buffer.size() - out.used >= longest ? out.buffer.data() + out.used : text;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  put(out, p, static_cast<std::size_t>(end - p));
+  std::size_t length = (value < 0) + digit_count(magnitude);
+  if (value < 0) *start = '-';
+  write_digits(start + length, magnitude);
+  if (start == text)
+    put(out, text, length);
+  else
+    out.used += length;
+  return length;
 }
 
 void put_repeated_slowly(OutputStream& out, char c, long n) {

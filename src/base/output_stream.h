@@ -13,6 +13,8 @@
 //   - the whole pieces go to the sink only when a put finds too little room
 //     (or at flush); the bytes after them move to the front of the buffer,
 //     so the room is then at least piece_size.
+// A stream without a sink (open_collecting) keeps all it is given, its
+// buffer growing: bytes prepared once with the same writers and put often.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +39,16 @@ struct OutputStream {
 };
 
 void open_stream(OutputStream& out, platform::OutputSink& sink);
+/// A stream that collects its bytes in buffer[0, used).
+void open_collecting(OutputStream& out);
+/// The bytes that write puts on a stream, as text to put again and again.
+template <typename Writer>
+std::string prepared_bytes(Writer write) {
+  OutputStream collected;
+  open_collecting(collected);
+  write(collected);
+  return std::string(collected.buffer.data(), collected.used);
+}
 /// Hands every buffered byte to the sink, remembering the first failure;
 /// the write may be shorter than a piece, so it ends the job's writes.
 void flush(OutputStream& out);
@@ -61,8 +73,8 @@ inline void put(OutputStream& out, const char* data, std::size_t count) {
 
 inline void put(OutputStream& out, std::string_view text) { put(out, text.data(), text.size()); }
 
-/// A decimal number, as printf's "%d" writes it.
-void put_int(OutputStream& out, int value);
+/// A decimal number, as printf's "%d" writes it; returns its length.
+std::size_t put_int(OutputStream& out, int value);
 /// put_repeated for long runs and a nearly full buffer.
 void put_repeated_slowly(OutputStream& out, char c, long n);
 
