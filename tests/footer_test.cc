@@ -24,7 +24,8 @@ struct Stamp {
     MemorySink sink(written);
     OutputStream out;
     open_stream(out, sink);
-    FileStamp stamp = file_stamp(settings, file);
+    StampBytes stamp;
+    start_stamps(stamp, settings, file);
     print_footer(out, settings, page_no, stamp, clock);
     flush(out);
     return written;

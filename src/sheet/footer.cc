@@ -1,5 +1,5 @@
 // The footer stamp, one per half with the divider, one per sheet without.
-// What stays the same from stamp to stamp is written once into a FileStamp
+// What stays the same from stamp to stamp is written once into StampBytes
 // with the same writers, and copied from there.
 #include "sheet/footer.h"
 
@@ -59,7 +59,7 @@ std::string sheet_head(const Settings& settings, const std::string& name) {
 std::string sheet_when(const StampTexts& when) { return ' ' + when.date + ' ' + when.time; }
 
 // The stamp's date and time as the clock shows them now.
-const std::string& current_when(const Settings& settings, FileStamp& stamp, StampClock& clock) {
+const std::string& current_when(const Settings& settings, StampBytes& stamp, StampClock& clock) {
   const StampTexts& now = clock.now();
   if (now.number != stamp.when_from) {
     stamp.when_from = now.number;
@@ -68,7 +68,7 @@ const std::string& current_when(const Settings& settings, FileStamp& stamp, Stam
   return stamp.when;
 }
 
-void put_half_footer(OutputStream& out, const Settings& settings, int16_t page_no, FileStamp& stamp,
+void put_half_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                      StampClock& clock) {
   put(out, stamp.head);
   put(out, current_when(settings, stamp, clock));
@@ -76,7 +76,7 @@ void put_half_footer(OutputStream& out, const Settings& settings, int16_t page_n
   put_int(out, page_no);
 }
 
-void put_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, FileStamp& stamp,
+void put_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                       StampClock& clock) {
   put(out, stamp.head);
   std::size_t length = put_int(out, page_no / 2);
@@ -95,13 +95,13 @@ std::string footer_name(const Settings& settings, const FileNames& file) {
   return fitted(name, width, width, encoding);
 }
 
-FileStamp file_stamp(const Settings& settings, const FileNames& file) {
-  if (settings.no_stamp) return {};
+void start_stamps(StampBytes& stamp, const Settings& settings, const FileNames& file) {
+  if (settings.no_stamp) return;
   std::string name = footer_name(settings, file);
-  return {settings.no_divider ? sheet_head(settings, name) : half_head(settings, name), {}, 0};
+  stamp.head = settings.no_divider ? sheet_head(settings, name) : half_head(settings, name);
 }
 
-void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, FileStamp& stamp,
+void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                   StampClock& clock) {
   if (settings.no_stamp) return;
   if (settings.no_divider && (page_no & 1)) return;
@@ -111,7 +111,7 @@ void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, 
     put_sheet_footer(out, settings, page_no, stamp, clock);
 }
 
-void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, FileStamp& stamp,
+void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                              StampClock& clock) {
   if (settings.no_stamp || !settings.no_divider) return;
   // The sheet's number is that of its right half, which stayed empty.

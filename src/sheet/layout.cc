@@ -33,7 +33,7 @@ void start_file(Layout& layout, FileNames file) {
   // The settings are whole once a file starts, and stay so for the job.
   if (layout.changes.left_half.empty()) layout.changes = half_change_bytes(layout.settings);
   layout.file = std::move(file);
-  layout.stamp = file_stamp(layout.settings, layout.file);
+  start_stamps(layout.stamp, layout.settings, layout.file);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
   count_file_start(layout.count, layout.settings);

@@ -48,7 +48,7 @@ struct Layout {
   TabPlace tab;
   SheetState sheet;
   FileNames file;
-  FileStamp stamp;  ///< the file's stamps, made when it starts
+  StampBytes stamp;  ///< the stamps' bytes; the name's when a file starts
   HalfChangeBytes changes;  ///< made when the first file starts
   SheetCount count;  ///< the whole job's sheets and leaves
 };
