@@ -2,7 +2,10 @@
 // the end; a failed write is the last one the sink sees.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <set>
+#include <thread>
 
 #include "base/output_stream.h"
 #include "test_support.h"
@@ -10,10 +13,13 @@
 namespace kesto::testing {
 namespace {
 
-// Keeps every write apart; fails the write numbered fail_at (from 0).
+// Keeps every write apart, and the thread that made it; fails the write
+// numbered fail_at (from 0); can take its time.
 class RecordingSink final : public platform::OutputSink {
  public:
   std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    threads.push_back(std::this_thread::get_id());
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (writes.size() == fail_at) {
       writes.push_back({});
       return platform::Error{28, "No space left on device"};
@@ -32,7 +38,9 @@ class RecordingSink final : public platform::OutputSink {
   }
 
   std::vector<std::string> writes;
+  std::vector<std::thread::id> threads;
   std::size_t fail_at = SIZE_MAX;
+  bool slow = false;
   int closes = 0;
 };
 
@@ -91,6 +99,7 @@ TEST(OutputStream, HandsTheSinkWholePiecesAndTheRestAtTheEnd) {
       {"runs that straddle the pieces", 5 * piece_size + 5, [](auto& out, auto n) { put_runs(out, n, 1000); }},
       {"runs longer than the buffer", 4 * piece_size + 3, [](auto& out, auto n) { put_runs(out, n, 700000); }},
       {"the text printer's direct writes", 6 * piece_size + 99, put_directly},
+      {"a large job, through the writer's thread", 40 * piece_size + 1, put_directly},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,17 +134,52 @@ TEST(OutputStream, RepeatedBytesFillWholePiecesToo) {
 }
 
 TEST(OutputStream, TheFirstFailedWriteIsTheLastTheSinkSees) {
+  // Early in a job the stream writes itself; later its writer's thread does.
+  for (std::size_t fail_at : {1u, 9u}) {
+    SCOPED_TRACE(fail_at);
+    RecordingSink sink;
+    sink.fail_at = fail_at;
+    OutputStream out;
+    open_stream(out, sink);
+    put_runs(out, 20 * piece_size, 500);
+    EXPECT_FALSE(close_stream(out));
+    ASSERT_EQ(sink.writes.size(), fail_at + 1);
+    EXPECT_EQ(sink.all(), expected_bytes(fail_at * piece_size));
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->text, "No space left on device");
+    EXPECT_EQ(sink.closes, 1);
+  }
+}
+
+TEST(OutputStream, ALargeJobIsWrittenByAThreadOfItsOwnASmallOneIsNot) {
+  std::thread::id here = std::this_thread::get_id();
+  RecordingSink small_sink;
+  {
+    OutputStream out;
+    open_stream(out, small_sink);
+    put_directly(out, 3 * piece_size + 5);
+    close_stream(out);
+  }
+  EXPECT_EQ(std::set<std::thread::id>(small_sink.threads.begin(), small_sink.threads.end()),
+            std::set<std::thread::id>{here});
+  // A slow sink: the stream waits for it rather than taking more memory,
+  // filling no more than two buffers in turn.
   RecordingSink sink;
-  sink.fail_at = 1;
+  sink.slow = true;
   OutputStream out;
   open_stream(out, sink);
-  put_runs(out, 5 * piece_size, 500);
-  EXPECT_FALSE(close_stream(out));
-  ASSERT_EQ(sink.writes.size(), 2u);
-  EXPECT_EQ(sink.writes[0], expected_bytes(piece_size));
-  ASSERT_TRUE(out.error);
-  EXPECT_EQ(out.error->text, "No space left on device");
-  EXPECT_EQ(sink.closes, 1);
+  std::set<const char*> buffers;
+  for (int i = 0; i < 30; ++i) {
+    put_directly(out, piece_size);
+    buffers.insert(out.buffer.data());
+  }
+  put(out, "end");
+  close_stream(out);
+  EXPECT_LE(buffers.size(), 2u);
+  ASSERT_EQ(sink.threads.size(), 31u);
+  EXPECT_EQ(sink.threads.front(), here);
+  EXPECT_NE(sink.threads[10], here);
+  EXPECT_EQ(sink.threads.back(), here);  // after the thread ended
 }
 
 TEST(OutputStream, PutIntWritesAsPrintfDoes) {

@@ -2,6 +2,9 @@
 #include "base/output_stream.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "base/piece_writer.h"
 
 namespace kesto {
 
@@ -12,22 +15,49 @@ namespace {
 // to the front, so small is cheap.
 constexpr std::size_t slack = 4 * 1024;
 
+// A job smaller than this many pieces is written without a thread: it
+// would cost more to start than it saves.
+constexpr std::size_t pieces_before_writer = 4;
+
 void send(OutputStream& out, const char* data, std::size_t count) {
   // After a failure the job still runs to its end, but nothing more is sent:
   // a printer must not receive a job with a hole in it.
   if (out.error) return;
   out.error = out.sink->write(data, count);
 }
+
+// With no thread to be had, the stream writes the pieces itself.
+void start_writer(OutputStream& out) {
+  try {
+    out.writer = std::make_unique<PieceWriter>(*out.sink);
+  } catch (const std::system_error&) {
+    out.writer_refused = true;
+  }
+}
+
+void end_writer(OutputStream& out) {
+  if (!out.writer) return;
+  std::optional<platform::Error> failed = out.writer->finish();
+  out.writer.reset();
+  if (failed && !out.error) out.error = std::move(failed);
+}
 }  // namespace
 
+OutputStream::OutputStream() = default;
+OutputStream::~OutputStream() = default;
+
 void open_stream(OutputStream& out, platform::OutputSink& sink) {
+  end_writer(out);
   out.sink = &sink;
   out.buffer.assign(piece_size + slack, 0);
   out.used = 0;
   out.error.reset();
+  out.pieces = 0;
+  out.writer_refused = false;
 }
 
 void open_collecting(OutputStream& out) {
+  end_writer(out);
   out.sink = nullptr;
   out.buffer.assign(256, 0);
   out.used = 0;
@@ -42,6 +72,7 @@ std::optional<std::string> close_stream(OutputStream& out) {
 void flush(OutputStream& out) {
   if (out.sink == nullptr) return;
   send_pieces(out);
+  end_writer(out);
   if (out.used > 0) send(out, out.buffer.data(), out.used);
   out.used = 0;
 }
@@ -53,9 +84,16 @@ void send_pieces(OutputStream& out) {
   }
   std::size_t whole = out.used / piece_size * piece_size;
   if (whole == 0) return;
-  send(out, out.buffer.data(), whole);
-  std::memmove(out.buffer.data(), out.buffer.data() + whole, out.used - whole);
-  out.used -= whole;
+  std::size_t keep = out.used - whole;
+  if (!out.writer && !out.writer_refused && !out.error && out.pieces >= pieces_before_writer) start_writer(out);
+  if (out.writer) {
+    out.writer->hand_over(out.buffer, whole, keep);
+  } else {
+    send(out, out.buffer.data(), whole);
+    std::memmove(out.buffer.data(), out.buffer.data() + whole, keep);
+  }
+  out.used = keep;
+  out.pieces += whole / piece_size;
 }
 
 void put_slowly(OutputStream& out, const char* data, std::size_t count) {

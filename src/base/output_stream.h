@@ -15,10 +15,15 @@
 //     so the room is then at least piece_size.
 // A stream without a sink (open_collecting) keeps all it is given, its
 // buffer growing: bytes prepared once with the same writers and put often.
+// A large job's pieces go to the sink through a PieceWriter's thread
+// (piece_writer.h), which swaps in another buffer of the same size; so
+// whoever writes into the buffer directly takes buffer.data() afresh after
+// every put.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +36,22 @@ namespace kesto {
 /// The size of every write but the job's last.
 inline constexpr std::size_t piece_size = 256 * 1024;
 
+class PieceWriter;
+
 struct OutputStream {
+  OutputStream();
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
   platform::OutputSink* sink = nullptr;
   std::vector<char> buffer;
   std::size_t used = 0;
   std::optional<platform::Error> error;  ///< the first write the system refused
+  std::size_t pieces = 0;                ///< handed to the sink so far
+  /// Writes the pieces of a large job from its first few on.
+  std::unique_ptr<PieceWriter> writer;
+  bool writer_refused = false;  ///< the system would start no thread
 };
 
 void open_stream(OutputStream& out, platform::OutputSink& sink);
