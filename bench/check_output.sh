@@ -44,6 +44,8 @@ random_bytes 20000 > random.bin
 # A screen file: 1024-byte blocks of 64-byte lines, NULs, CR LF, a short tail.
 { repeat 16 "$(repeat 64 s)"; printf 'line with nul\0hidden'; repeat 1004 ' '; repeat 1000 t; printf '\r\nu'; } > screens.blk
 find /usr/include -type f -name '*.h' | LC_ALL=C sort | head -n 200 | xargs cat > real.h
+# The same with CR LF line ends: a CR every line, dropped in place.
+sed 's/$/\r/' real.h > real_crlf.h
 mkdir dir
 for f in b a c; do printf "file %s\n\tindented\n" $f > dir/$f.txt; done
 cd ..
@@ -58,7 +60,7 @@ run() {
 }
 
 for f in tabs.txt cr.txt cr_boundary.txt lone_cr_boundary.txt long.txt ff.txt ctrlz.txt ctrlz_late.txt \
-  empty.txt many_lines.txt random.bin screens.blk real.h; do
+  empty.txt many_lines.txt random.bin screens.blk real.h real_crlf.h; do
   run "$f" "inputs/$f"
 done
 run screen-mode -s inputs/screens.blk
@@ -80,6 +82,7 @@ run length10 -p10 inputs/many_lines.txt
 run pattern 'inputs/dir/*.txt'
 run missing inputs/nothing.txt 'inputs/dir/*.none'
 run real-all -m2 -d inputs/real.h inputs/random.bin 'inputs/dir/*'
+run real-utf8 -u inputs/real_crlf.h
 # Single-digit month, day and hour in the stamps (2001-09-09 01:46 UTC).
 SOURCE_DATE_EPOCH=1000000000 run early-stamp inputs/many_lines.txt
 SOURCE_DATE_EPOCH=1000000000 run early-stamp-no-divider -v inputs/many_lines.txt

@@ -5,7 +5,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(kesto_mingw x86_64-w64-mingw32)
-# Either thread model serves a program without threads; prefer the POSIX one.
+# The POSIX thread model: the output's writer thread is a std::thread, which
+# the win32 model of g++ 12 does not have.
 find_program(kesto_mingw_cxx NAMES ${kesto_mingw}-g++-posix ${kesto_mingw}-g++ REQUIRED)
 set(CMAKE_CXX_COMPILER ${kesto_mingw_cxx})
 find_program(CMAKE_RC_COMPILER NAMES ${kesto_mingw}-windres)

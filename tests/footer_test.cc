@@ -24,7 +24,9 @@ struct Stamp {
     MemorySink sink(written);
     OutputStream out;
     open_stream(out, sink);
-    print_footer(out, settings, page_no, footer_name(settings, file), clock);
+    StampBytes stamp;
+    start_stamps(stamp, settings, file);
+    print_footer(out, settings, page_no, stamp, clock);
     flush(out);
     return written;
   }

@@ -52,6 +52,32 @@ TEST(TextInput, TranslatesTheSameForEveryRequestSize) {
   }
 }
 
+// The translation written out byte by byte.
+std::string plain_translation(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size() && raw[i] != '\x1a'; ++i)
+    if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') out += raw[i];
+  return out;
+}
+
+TEST(TextInput, ManyLineEndsOfEveryLengthAndPlace) {
+  // Lines of every length up to 40 with CR LF, lone CRs, CR CR LF and LF
+  // CR between them: hundreds of CRs in a block, each at every place
+  // relative to the 16-byte steps of the move, and a Ctrl-Z near the end.
+  std::string raw;
+  const char* ends[] = {"\r\n", "\r", "\r\r\n", "\n\r", "\n", "\r\n\r\n"};
+  for (int i = 0; raw.size() < 3 * 65536; ++i) {
+    raw += std::string(static_cast<std::size_t>(i * 7 % 41), static_cast<char>('a' + i % 26));
+    raw += ends[i % 6];
+  }
+  raw += "tail\r\n\x1a\r\nafter";
+  TempDir dir;
+  std::string path = dir.write("in", raw);
+  std::string expected = plain_translation(raw);
+  for (std::size_t request : {1u, 2u, 15u, 16u, 17u, 64u, 1000u, 65536u, 100000u})
+    EXPECT_TRUE(same_bytes(expected, read_all(path, request))) << "request size " << request;
+}
+
 TEST(TextInput, APairSplitAcrossTheReadAheadStillArrivesAsOneLf) {
   // The CR is the last byte of the reader's first raw block of 64 KiB.
   std::string raw(64 * 1024 - 1, 'a');

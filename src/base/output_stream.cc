@@ -1,23 +1,23 @@
-// Buffering and number formatting for the job's output.
+// Buffering in whole pieces, and number formatting, for the job's output.
 #include "base/output_stream.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "base/piece_writer.h"
 
 namespace kesto {
 
 namespace {
-// Larger than a read block: each write into a file costs the system more
-// than its bytes, and 256 KiB writes take a fifth off the system time of a
-// large listing.
-constexpr std::size_t buffer_size = 256 * 1024;
-}  // namespace
+// The buffer's room beyond a piece: more than the text printer asks for a
+// line (a few hundred bytes at most, with -u), so that its fast path keeps
+// running until the piece is whole. What lies beyond the piece then moves
+// to the front, so small is cheap.
+constexpr std::size_t slack = 4 * 1024;
 
-void open_stream(OutputStream& out, platform::OutputSink& sink) {
-  out.sink = &sink;
-  out.buffer.assign(buffer_size, 0);
-  out.used = 0;
-  out.error.reset();
-}
+// A job smaller than this many pieces is written without a thread: it
+// would cost more to start than it saves.
+constexpr std::size_t pieces_before_writer = 4;
 
 void send(OutputStream& out, const char* data, std::size_t count) {
   // After a failure the job still runs to its end, but nothing more is sent:
@@ -26,32 +26,135 @@ void send(OutputStream& out, const char* data, std::size_t count) {
   out.error = out.sink->write(data, count);
 }
 
+// With no thread to be had, the stream writes the pieces itself.
+void start_writer(OutputStream& out) {
+  try {
+    out.writer = std::make_unique<PieceWriter>(*out.sink);
+  } catch (const std::system_error&) {
+    out.writer_refused = true;
+  }
+}
+
+void end_writer(OutputStream& out) {
+  if (!out.writer) return;
+  std::optional<platform::Error> failed = out.writer->finish();
+  out.writer.reset();
+  if (failed && !out.error) out.error = std::move(failed);
+}
+}  // namespace
+
+OutputStream::OutputStream() = default;
+OutputStream::~OutputStream() = default;
+
+void open_stream(OutputStream& out, platform::OutputSink& sink) {
+  end_writer(out);
+  out.sink = &sink;
+  out.buffer.assign(piece_size + slack, 0);
+  out.used = 0;
+  out.error.reset();
+  out.pieces = 0;
+  out.writer_refused = false;
+}
+
+void open_collecting(OutputStream& out) {
+  end_writer(out);
+  out.sink = nullptr;
+  out.buffer.assign(256, 0);
+  out.used = 0;
+  out.error.reset();
+}
+
 std::optional<std::string> close_stream(OutputStream& out) {
   flush(out);
   return out.sink->close();
 }
 
 void flush(OutputStream& out) {
+  if (out.sink == nullptr) return;
+  send_pieces(out);
+  end_writer(out);
   if (out.used > 0) send(out, out.buffer.data(), out.used);
   out.used = 0;
 }
 
-void put_int(OutputStream& out, int value) {
-  char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
+void send_pieces(OutputStream& out) {
+  if (out.sink == nullptr) {
+    out.buffer.resize(2 * out.buffer.size());
+    return;
+  }
+  std::size_t whole = out.used / piece_size * piece_size;
+  if (whole == 0) return;
+  std::size_t keep = out.used - whole;
+  if (!out.writer && !out.writer_refused && !out.error && out.pieces >= pieces_before_writer) start_writer(out);
+  if (out.writer) {
+    out.writer->hand_over(out.buffer, whole, keep);
+  } else {
+    send(out, out.buffer.data(), whole);
+    std::memmove(out.buffer.data(), out.buffer.data() + whole, keep);
+  }
+  out.used = keep;
+  out.pieces += whole / piece_size;
+}
+
+void put_slowly(OutputStream& out, const char* data, std::size_t count) {
+  for (;;) {
+    std::size_t n = std::min(count, out.buffer.size() - out.used);
+    std::memcpy(out.buffer.data() + out.used, data, n);
+    out.used += n;
+    if (n == count) return;
+    data += n;
+    count -= n;
+    send_pieces(out);
+  }
+}
+
+namespace {
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of magnitude, which has length digits, ending at end.
+void write_digits(char* end, unsigned magnitude) {
+  for (; magnitude >= 100; magnitude /= 100) {
+    end -= 2;
+    std::memcpy(end, digit_pairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10)
+    std::memcpy(end - 2, digit_pairs + 2 * magnitude, 2);
+  else
+    end[-1] = static_cast<char>('0' + magnitude);
+}
+
+std::size_t digit_count(unsigned magnitude) {
+  std::size_t count = 1;
+  for (; magnitude >= 10000; magnitude /= 10000) count += 4;
+  return count + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000);
+}
+
+}  // namespace
+
+// Two digits at a time, straight into the buffer: every half of a listing
+// writes a few numbers, and a call to copy each cost more than its digits.
+std::size_t put_int(OutputStream& out, int value) {
+  constexpr std::size_t longest = 11;  // "-2147483648"
+  char text[longest];
+  char* start = out.buffer.size() - out.used >= longest ? out.buffer.data() + out.used : text;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  put(out, p, static_cast<std::size_t>(end - p));
+  std::size_t length = (value < 0) + digit_count(magnitude);
+  if (value < 0) *start = '-';
+  write_digits(start + length, magnitude);
+  if (start == text)
+    put(out, text, length);
+  else
+    out.used += length;
+  return length;
 }
 
 void put_repeated_slowly(OutputStream& out, char c, long n) {
   while (n > 0) {
-    if (out.used == out.buffer.size()) flush(out);
+    if (out.used == out.buffer.size()) send_pieces(out);
     std::size_t count = std::min(static_cast<std::size_t>(n), out.buffer.size() - out.used);
     std::memset(out.buffer.data() + out.used, c, count);
     out.used += count;

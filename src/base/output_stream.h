@@ -1,9 +1,29 @@
 // The job's output: one buffer in front of the sink. Every byte of the job
 // passes here, so the per-byte calls are inline.
+//
+// The sink gets the job in whole pieces of piece_size bytes, each at an
+// offset that is a multiple of piece_size, and only the last write of a
+// job (flush) may be shorter: a file system takes such writes measurably
+// faster than ones a few bytes short. The buffer holds a piece and a little
+// more, so that a piece is always whole before the room runs out:
+//   - bytes [0, used) of buffer are the job's next bytes, not yet sent;
+//   - buffer.size() - used is the room: whoever writes into the buffer
+//     directly (the text printer does) may fill that much and then advance
+//     used by what it wrote, never past buffer.size();
+//   - the whole pieces go to the sink only when a put finds too little room
+//     (or at flush); the bytes after them move to the front of the buffer,
+//     so the room is then at least piece_size.
+// A stream without a sink (open_collecting) keeps all it is given, its
+// buffer growing: bytes prepared once with the same writers and put often.
+// A large job's pieces go to the sink through a PieceWriter's thread
+// (piece_writer.h), which swaps in another buffer of the same size; so
+// whoever writes into the buffer directly takes buffer.data() afresh after
+// every put.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,43 +33,64 @@
 
 namespace kesto {
 
+/// The size of every write but the job's last.
+inline constexpr std::size_t piece_size = 256 * 1024;
+
+class PieceWriter;
+
 struct OutputStream {
+  OutputStream();
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
   platform::OutputSink* sink = nullptr;
   std::vector<char> buffer;
   std::size_t used = 0;
   std::optional<platform::Error> error;  ///< the first write the system refused
+  std::size_t pieces = 0;                ///< handed to the sink so far
+  /// Writes the pieces of a large job from its first few on.
+  std::unique_ptr<PieceWriter> writer;
+  bool writer_refused = false;  ///< the system would start no thread
 };
 
 void open_stream(OutputStream& out, platform::OutputSink& sink);
-/// Hands the buffered bytes to the sink, remembering the first failure.
+/// A stream that collects its bytes in buffer[0, used).
+void open_collecting(OutputStream& out);
+/// The bytes that write puts on a stream, as text to put again and again.
+template <typename Writer>
+std::string prepared_bytes(Writer write) {
+  OutputStream collected;
+  open_collecting(collected);
+  write(collected);
+  return std::string(collected.buffer.data(), collected.used);
+}
+/// Hands every buffered byte to the sink, remembering the first failure;
+/// the write may be shorter than a piece, so it ends the job's writes.
 void flush(OutputStream& out);
 /// Flushes and closes the sink; the reason when the close failed. A write
 /// error stays in error.
 std::optional<std::string> close_stream(OutputStream& out);
-/// Hands bytes past the buffer straight to the sink.
-void send(OutputStream& out, const char* data, std::size_t count);
+/// Hands the whole pieces to the sink and moves the rest to the front.
+void send_pieces(OutputStream& out);
+/// put for bytes that do not fit in the room left.
+void put_slowly(OutputStream& out, const char* data, std::size_t count);
 
 inline void put(OutputStream& out, char c) {
-  if (out.used == out.buffer.size()) flush(out);
+  if (out.used == out.buffer.size()) send_pieces(out);
   out.buffer[out.used++] = c;
 }
 
 inline void put(OutputStream& out, const char* data, std::size_t count) {
-  if (count > out.buffer.size() - out.used) {
-    flush(out);
-    if (count >= out.buffer.size()) {
-      send(out, data, count);
-      return;
-    }
-  }
+  if (count > out.buffer.size() - out.used) return put_slowly(out, data, count);
   std::memcpy(out.buffer.data() + out.used, data, count);
   out.used += count;
 }
 
 inline void put(OutputStream& out, std::string_view text) { put(out, text.data(), text.size()); }
 
-/// A decimal number, as printf's "%d" writes it.
-void put_int(OutputStream& out, int value);
+/// A decimal number, as printf's "%d" writes it; returns its length.
+std::size_t put_int(OutputStream& out, int value);
 /// put_repeated for long runs and a nearly full buffer.
 void put_repeated_slowly(OutputStream& out, char c, long n);
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "printers/cr_lf.h"
+
 namespace kesto {
 namespace {
 
@@ -53,21 +55,12 @@ std::size_t take_raw(TextInput& in, char* buffer, std::size_t count) {
 bool next_raw_is_lf(TextInput& in) { return refill(in) && in.raw[in.raw_pos] == '\n'; }
 
 // Drops every CR that an LF follows, the request's last byte included (its
-// LF stays in the file for the next request).
-std::size_t drop_cr_before_lf(TextInput& in, char* buffer, std::size_t n, bool cut) {
-  // The bytes between CRs move as whole runs: a file of CR LF lines would
-  // otherwise be copied one byte at a time from its first CR on.
-  std::size_t out = 0, from = 0;
-  while (void* found = std::memchr(buffer + from, '\r', n - from)) {
-    std::size_t cr = static_cast<std::size_t>(static_cast<char*>(found) - buffer);
-    if (out != from) std::memmove(buffer + out, buffer + from, cr - from);
-    out += cr - from;
-    bool lf_follows = cr + 1 < n ? buffer[cr + 1] == '\n' : !cut && next_raw_is_lf(in);
-    if (!lf_follows) buffer[out++] = '\r';
-    from = cr + 1;
-  }
-  if (out != from) std::memmove(buffer + out, buffer + from, n - from);
-  return out + (n - from);
+// LF stays in the file for the next request); a request that Ctrl-Z cut
+// ends with no LF after it.
+std::size_t translate_line_ends(TextInput& in, char* buffer, std::size_t n, bool cut) {
+  n = drop_cr_before_lf(buffer, n);
+  if (n > 0 && buffer[n - 1] == '\r' && !cut && next_raw_is_lf(in)) --n;
+  return n;
 }
 
 }  // namespace
@@ -90,7 +83,7 @@ long text_read(TextInput& input, char* buffer, std::size_t count) {
       input.ended = true;
       cut = true;
     }
-    std::size_t delivered = drop_cr_before_lf(input, buffer, n, cut);
+    std::size_t delivered = translate_line_ends(input, buffer, n, cut);
     if (delivered > 0 || cut) return static_cast<long>(delivered);
   }
 }

@@ -22,14 +22,27 @@ struct FileNames {
 /// as '?'.
 std::string footer_name(const Settings& settings, const FileNames& file);
 
+/// The stamps' bytes as far as they stay the same from one to the next:
+/// those up to and with the padded name, made once a file, and those of
+/// the date and time, made again only when the clock's texts change. A
+/// listing writes a stamp every few thousand bytes. Used with one clock.
+struct StampBytes {
+  std::string head;        ///< up to and with the name's padding
+  std::string when;        ///< the date and time with what stands around them
+  uint64_t when_from = 0;  ///< the number of the clock's texts it was made from
+};
+
+/// Makes the head of the stamps of the file named file (nothing with -x).
+void start_stamps(StampBytes& stamp, const Settings& settings, const FileNames& file);
+
 /// Writes the stamp of the half numbered page_no, being closed, or nothing:
 /// nothing with -x, and with -v only a right half's stamp, for its sheet.
 /// The clock is read only for a stamp that is written.
-void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+void print_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                   StampClock& clock);
 /// With -v (and without -x), the stamp of a file's last sheet when that
 /// sheet ends with its left half, numbered page_no: every sheet has one.
-void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, const std::string& name,
+void print_left_sheet_footer(OutputStream& out, const Settings& settings, int16_t page_no, StampBytes& stamp,
                              StampClock& clock);
 
 }  // namespace kesto

@@ -5,17 +5,14 @@ namespace kesto {
 namespace {
 
 void print_stamp(Layout& layout) {
-  print_footer(layout.out, layout.settings, layout.sheet.page_no, footer_name(layout.settings, layout.file),
-               layout.clock);
+  print_footer(layout.out, layout.settings, layout.sheet.page_no, layout.stamp, layout.clock);
 }
 
 void print_tab(Layout& layout) {
   print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name);
 }
 
-void put_divider_unless_off(Layout& layout) {
-  if (!layout.settings.no_divider) put_divider(layout.out, layout.settings.print_length);
-}
+void put_divider_unless_off(Layout& layout) { put(layout.out, layout.changes.divider); }
 
 // A file's last sheet. In duplex, unless files are combined, the front-side
 // command ejects it in place of the form feed: a printer takes a page side
@@ -33,11 +30,14 @@ void eject_last_sheet(Layout& layout) {
 }  // namespace
 
 void start_file(Layout& layout, FileNames file) {
+  // The settings are whole once a file starts, and stay so for the job.
+  if (layout.changes.left_half.empty()) layout.changes = half_change_bytes(layout.settings);
   layout.file = std::move(file);
+  start_stamps(layout.stamp, layout.settings, layout.file);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
   count_file_start(layout.count, layout.settings);
-  put_margins(layout.out, areas::left_half);
+  put(layout.out, layout.changes.left_half);
 }
 
 void close_half(Layout& layout, Half how) {
@@ -48,13 +48,13 @@ void close_half(Layout& layout, Half how) {
 
 void open_next_half(Layout& layout) {
   if (in_left_half(layout.sheet)) {
-    put_margins(layout.out, areas::right_half);
+    put(layout.out, layout.changes.right_half);
   } else {
     print_tab(layout);
     put_divider_unless_off(layout);
     put_form_feed(layout.out);
     count_sheet(layout.count, layout.settings);
-    put_margins(layout.out, areas::left_half);
+    put(layout.out, layout.changes.left_half);
   }
   layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
   layout.sheet.half = Half::open;
@@ -73,8 +73,7 @@ void end_file(Layout& layout, FileKind kind) {
   SheetState& sheet = layout.sheet;
   if (sheet.half == Half::open) print_stamp(layout);
   if (in_left_half(sheet)) {
-    print_left_sheet_footer(layout.out, layout.settings, sheet.page_no, footer_name(layout.settings, layout.file),
-                            layout.clock);
+    print_left_sheet_footer(layout.out, layout.settings, sheet.page_no, layout.stamp, layout.clock);
     // A text file's last sheet holding only a left half still gets its tab.
     if (kind == FileKind::text) sheet.page_no = wrap16(sheet.page_no + 1);
   }

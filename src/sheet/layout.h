@@ -8,6 +8,7 @@
 #include "base/pcl.h"
 #include "base/settings.h"
 #include "sheet/footer.h"
+#include "sheet/half_change.h"
 #include "sheet/index_tab.h"
 #include "sheet/sheet_count.h"
 #include "sheet/stamp_clock.h"
@@ -47,6 +48,8 @@ struct Layout {
   TabPlace tab;
   SheetState sheet;
   FileNames file;
+  StampBytes stamp;  ///< the stamps' bytes; the name's when a file starts
+  HalfChangeBytes changes;  ///< made when the first file starts
   SheetCount count;  ///< the whole job's sheets and leaves
 };
 

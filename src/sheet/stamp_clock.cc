@@ -28,7 +28,7 @@ const StampTexts& StampClock::now() {
   if (second) when = fixed_ ? utc_date_time(*second) : system_.local_time(*second);
   filled_ = true;
   second_ = second;
-  texts_ = {date_text(when), time_text(when)};
+  texts_ = {date_text(when), time_text(when), texts_.number + 1};
   return texts_;
 }
 

@@ -12,6 +12,9 @@ namespace kesto {
 struct StampTexts {
   std::string date;  ///< "%2d/%02d/%4d": month, day, year
   std::string time;  ///< "%2d:%02d": hour, minute
+  /// Which texts of their clock these are, counting from 1: what is made
+  /// from them stays good while the number does.
+  uint64_t number = 0;
 };
 
 /// "%2d/%02d/%4d", or question marks of the same width without a clock.
