@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checksums of kesto's whole output (PCL job and messages) over a varied set
 # of inputs and options. Run it before and after a speed change: the lists
 # must be identical, byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes per second through a whole in-process job, for the kinds of text
 // that take different roads through the printers: ordinary lines, tabs,
 // CR LF pairs, one endless line that wraps, and screen files; with -u the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # How fast kesto makes its listings, next to the cost of moving the same
 # bytes at all (dd with 256 KiB blocks, and cat), expand | fold and (when
 # installed) GNU enscript on the same inputs in the same run, and how much

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles kesto.exe for 64-bit Windows with MinGW-w64:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # The program is linked statically, so kesto.exe is the one file to copy.

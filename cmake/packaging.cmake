@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and the Debian package. The version is the one on the
 # project() line of the top CMakeLists.txt, like the banner's.
 include(GNUInstallDirs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, apart from the g++ build of the program.
 # Usage: fuzz/build.sh [build-dir]   (default: build-fuzz at the top level)

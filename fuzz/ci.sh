@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets and runs each for a short while from the seed
 # corpus; fails when any target finds a crash, a sanitizer report, a broken
 # property or a hang.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus: a few small real-looking files (C source with
 tabs, a DOS text with CR LF and Ctrl-Z, a Forth screen file, form feeds,
 every byte value), each behind the header bytes its target expects."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the option parser over argument vectors and single option words
 // like the value of KESTO, with kesto's own table and with made-up tables
 // that hold every option type, the invalid ones included.

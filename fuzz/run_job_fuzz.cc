@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes whole jobs in memory: a file of any bytes, printed one to three
 // times under a mix of options, screen mode, -u and -l included. Every job
 // is the one the reference printer works out, byte for byte; besides, it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the text-mode reader: whatever the file and whatever sizes the
 // requests have, the delivered bytes are the file's bytes up to the first
 // Ctrl-Z with every CR LF pair turned into LF, and a read that delivers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto: two-up PCL 5 listings of text and Forth screen files.
 #include "job/run_job.h"
 

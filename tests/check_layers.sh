@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The folders of src/ are layers: each includes only itself and the folders
 # below it, and no files include each other in a loop.
 # Usage: check_layers.sh SRC_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option values that cannot work: refused with a message that names them,
 // the usage listing, status 1 and no output opened; and the values at the
 // edges of what works, taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit statuses and the messages that go with them: clean jobs, outputs
 // that cannot be opened or fail, runs that print nothing and so send
 // nothing, the output that is also an input, reasons for every failure, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCL pieces that expected jobs are written from, as literal bytes.
 #pragma once
 

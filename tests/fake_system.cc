@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See fake_system.h.
 #include "fake_system.h"
 

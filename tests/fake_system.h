@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A System for tests: files, standard input, outputs, clock and environment
 // held in memory, with faults to order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The footer stamp as exact text, one per half or one per sheet.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Index tabs: where each file's tab stands, and the exact tab sequence.
 #include <gtest/gtest.h>
 

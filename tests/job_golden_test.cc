@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole jobs, byte for byte, for small inputs and the main option mixes.
 #include <gtest/gtest.h>
 

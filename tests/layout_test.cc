@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, halves and sheets: how a file's text fills the two-up layout.
 #include <gtest/gtest.h>
 

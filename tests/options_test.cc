@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options from KESTO and the command line, the usage listing, and the
 // settings derived from them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output stream hands the sink whole pieces, in order, and the rest at
 // the end; a failed write is the last one the sink sees.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See reference_printer.h. Everything here is written for reading, not for
 // speed: a listing is a few counters and a string that grows.
 #include "reference_printer.h"

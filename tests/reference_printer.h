@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job kesto must write, worked out the plainest way: one byte at a
 // time, straight from the rules of the layout, with no buffers, no fast
 // paths and none of kesto's own code. Tests and the whole-job fuzz target

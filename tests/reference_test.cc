@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real printers against the reference printer: whole jobs, byte for
 // byte, for chosen cases and for random files under random option mixes.
 #include <gtest/gtest.h>

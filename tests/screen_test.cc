@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forth screen files: numbered screens of 16 numbered lines.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File arguments against a real directory: which files match, in what order.
 #include <gtest/gtest.h>
 

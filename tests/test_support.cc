@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures for the tests; see test_support.h.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixtures: a temporary directory, an in-process run of kesto with
 // its output and messages captured, and readable byte diffs.
 #pragma once

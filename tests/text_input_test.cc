@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-mode reader delivers the same bytes whatever the request size.
 #include <gtest/gtest.h>
 

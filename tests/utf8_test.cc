@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding text as UTF-8, with what is not UTF-8 taken as Windows Latin 1.
 #include <gtest/gtest.h>
 

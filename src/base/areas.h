@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The areas of a two-up sheet, as the margin columns that bound them.
 // Columns are cells of the 17-pitch font from the logical page's left edge.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Days since 1970-01-01 to a proleptic Gregorian date, counted in 400-year
 // eras whose years start on 1 March, so the leap day falls at the end.
 #include "base/calendar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar dates of moments in UTC, by arithmetic alone, so that every
 // system shows a fixed moment alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffering in whole pieces, and number formatting, for the job's output.
 #include "base/output_stream.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job's output: one buffer in front of the sink. Every byte of the job
 // passes here, so the per-byte calls are inline.
 //

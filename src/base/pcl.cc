@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer language of a job; see pcl.h. The header sets up every page:
 // the paper size when asked for, landscape, 5.6/48-inch lines, 64 lines of
 // text without perforation skip, 300 dpi, 17 pitch; with -u the primary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every sequence of printer language that kesto writes, named as what it
 // sets up or draws. Nothing else in the program writes an escape sequence.
 #pragma once

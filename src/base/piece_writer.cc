@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See piece_writer.h.
 #include "base/piece_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thread that hands the output stream's pieces to the sink while the
 // listing goes on: the system's time for the writes then no longer adds to
 // the listing's own. The output stream starts one only for a large job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See printer_characters.h. The PC-8 table holds the characters of the
 // upper half of that set and those of its lower codes that printers draw
 // (0x01 to 0x06, 0x10 to 0x19, 0x1C to 0x1F and 0x7F); the other low codes

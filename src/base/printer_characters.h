@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which byte of which symbol set prints a character: Windows Latin 1 first,
 // the PC-8 set for the box drawing, shades and signs that only it holds,
 // and '?' for everything else.

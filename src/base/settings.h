@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings of one run: the option values and what is derived from them.
 #pragma once
 

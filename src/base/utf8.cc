@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See utf8.h. The well-formed sequences are those of the Unicode standard's
 // table 3-7: the second byte's range depends on the first.
 #include "base/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading UTF-8 text one character at a time, with the bytes of other
 // encodings taken as Windows Latin 1, so that Latin-1 and Windows-1252
 // files read right too.

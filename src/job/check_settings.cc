@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refusals: each names the option as it was given, says what it may
 // be, and says when the value came from KESTO.
 #include "job/check_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option values that cannot work are refused, as an illegal letter is,
 // before the output opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IBM mode fixes the layout; otherwise the top margin centres the print
 // length on a 72-line page.
 #include "job/derive_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values that follow from the options once both are read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See file_arguments.h.
 #include "job/file_arguments.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file arguments of a run, all searched before the output opens: what
 // each names or matches, and whether the output would write into one.
 #pragma once

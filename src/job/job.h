@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything one print job holds, made by run_job and passed by reference.
 #pragma once
 

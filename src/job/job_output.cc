@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See job_output.h.
 #include "job/job_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job's output: opened when the first file opens, so that a run that
 // prints nothing sends nothing; ended, and for the spooler handed over,
 // once every file is done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto's options, in the order of the usage listing.
 #include "job/kesto_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto's own options: the table that binds each letter to its setting.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See print_files.h.
 #include "job/print_files.h"
 

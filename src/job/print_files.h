@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the arguments, each handed to its printer, with the messages
 // the user sees about them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KESTO is one option word read before the command line, so a flag set
 // there stays set and a value given on the command line wins. --help and
 // --version are whole words of the command line, looked for first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of a run: first from the KESTO variable, then from the
 // command line; and the two commands --help and --version.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reasons go to standard error, one line each, after the message they
 // explain: the messages so far are flushed first, so the two streams keep
 // their order when they share a file.

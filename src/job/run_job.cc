@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job driver: settings, banner, every file argument searched, the
 // output opened with the first file that opens, every file, job end.
 #include "job/run_job.h"

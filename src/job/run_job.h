@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of kesto: one print job from the options and file arguments.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single-letter options, described by a table: each row names its letter,
 // how its value is written, where the value goes and its help text. The
 // parser knows nothing of the program that owns the table.

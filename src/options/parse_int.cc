@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in options: blanks first, an optional '-', then decimal, octal
 // after a leading 0, or hexadecimal after 0x. The value wraps in 16 bits;
 // whether the number as typed fits is told beside it.

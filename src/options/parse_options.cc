@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option words begin with '-' and hold one or more option letters; every
 // other word, a lone '-' among them, is kept, in order, for the caller.
 #include "options/parse_options.h"

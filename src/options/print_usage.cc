@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage listing: one line per option, with the value now in force.
 #include <cstdio>
 

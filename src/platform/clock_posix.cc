@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock and local time, from the C library.
 #include <climits>
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock and local time on Windows.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Environment variables and the system's error messages, through the C
 // library on every system. On Windows, names are looked up by that
 // system's own rule, which ignores letter case, so a variable set as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C library's error numbers for the Windows errors kesto meets, so that
 // messages read the same as on other systems.
 #pragma once

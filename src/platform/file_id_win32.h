@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File identity on Windows: the volume and the file index, as the system
 // reports them for an open handle.
 #pragma once

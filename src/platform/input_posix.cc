@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input files and standard input, read as raw bytes; text-mode translation
 // is the reader's job.
 #include <fcntl.h>

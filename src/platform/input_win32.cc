@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input files and standard input on Windows, read as raw bytes through the
 // C runtime: binary mode, so neither CR LF nor Ctrl-Z is touched here (the
 // reader does that), and shared with every other reader and writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holding off SIGINT, SIGTERM and SIGHUP while the whole job is handed to
 // the spooler: a handover cut short could leave a half-made job in the
 // queue. The signals keep their own dispositions (no handler, no state):

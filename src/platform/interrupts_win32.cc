@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows has no spooler handover to protect: Ctrl-C keeps the system's
 // default, and a hold holds nothing.
 #include "platform/native.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each system's files of this folder provide; real_system.cc puts it
 // behind the System interface. The build picks the *_posix.cc or the
 // *_win32.cc files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job's output on POSIX: a file or device opened as a raw byte stream,
 // standard output as it stands, or, for the printer name, the print spooler.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job's output on Windows: a file, standard output as it stands, or the
 // printer port PRN opened as the device it is there, all as raw byte
 // streams through the C runtime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the POSIX output files share: whole writes, checked closes, and the
 // print spooler's output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The System of the machine the program runs on.
 #include "platform/native.h"
 

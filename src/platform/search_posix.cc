@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File arguments on POSIX: an argument that names something readable (a
 // regular file, a FIFO, a device) names itself; an argument with a wildcard
 // character is also a glob(3) pattern, of which only regular files match,

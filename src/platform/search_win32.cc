@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File arguments on Windows: the system's directory search, which matches
 // a plain name as well as a wildcard pattern. Entries come in the order the
 // search yields them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print spooler on POSIX. The job is written to an unlinked temporary
 // file and handed to lp only when it is whole, so a run that ends early
 // (Ctrl-C, a kill, a crash) leaves nothing in the queue and prints nothing:

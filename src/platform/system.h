@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system as kesto sees it: file search, input files and
 // standard input, the output, the clock, the environment and the signals
 // that end a run. Only src/platform touches the system itself; everything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See windows_names.h.
 #include "platform/windows_names.h"
 

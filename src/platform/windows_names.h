@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules by which Windows file arguments are read, kept apart from the
 // system calls so that they can be tested on any system.
 #pragma once

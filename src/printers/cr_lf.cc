@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A block with CR LF line ends has a CR every few dozen bytes, and a call
 // to find each and another to move its line down cost more than the line.
 // Here the bytes move down 16 at a time while they are tested for a CR.

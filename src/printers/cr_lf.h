@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CR of a CR LF pair, dropped in place: the text-mode step that a file
 // with CR LF line ends takes at every line.
 #pragma once

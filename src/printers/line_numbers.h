@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // With -l, the field in front of every printed line of a text file: the
 // line's number, right-aligned in five columns and followed by a blank, or
 // on the rest of a wrapped line a '+' in the field's last column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each screen gets a heading, its numbered lines and two empty lines; the
 // layout moves on to the next half wherever a half fills up. With -u each
 // line is read as UTF-8 on its own, and the records keep their bytes.

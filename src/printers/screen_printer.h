@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forth screen files: 64-byte lines, 16 to a numbered screen.
 #pragma once
 

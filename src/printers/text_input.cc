@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-mode translation over a read-ahead buffer. A request always takes
 // count raw bytes unless the file ends, so records keep their boundaries.
 #include "printers/text_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input files read in text mode: a CR LF pair arrives as LF, and the first
 // Ctrl-Z ends the input.
 #pragma once

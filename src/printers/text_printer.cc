@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text printer works on whole blocks of delivered bytes: runs of
 // ordinary characters go out in one copy, and only TAB, LF, FF, CR and BS,
 // and the wrap point, need a decision. With -u so do the other control

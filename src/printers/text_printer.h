@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain-text files, two-up: tabs expanded, long lines wrapped, form feeds
 // starting a new half.
 #pragma once

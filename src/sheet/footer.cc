@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The footer stamp, one per half with the divider, one per sheet without.
 // What stays the same from stamp to stamp is written once into StampBytes
 // with the same writers, and copied from there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The footer stamp: file name, date and time, and page or sheet number.
 #pragma once
 

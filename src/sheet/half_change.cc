@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See half_change.h.
 #include "sheet/half_change.h"
 

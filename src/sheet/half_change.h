@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is written between two halves and stays the same all through a job:
 // margins and the divider, made once and copied at every half.
 #pragma once

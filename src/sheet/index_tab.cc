@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index tab: a grey rectangle with the file's name, drawn over the sheet
 // just before it is ejected.
 #include "sheet/index_tab.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shaded index divider tabs, one place along the sheet per file.
 #pragma once
 

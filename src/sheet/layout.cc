@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line, half and sheet counting, and what is drawn between halves.
 #include "sheet/layout.h"
 

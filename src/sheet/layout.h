@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-up sheet: lines fill a half, two halves make a sheet, and every
 // sheet ends with the divider and a form feed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many sheets the job has ejected, and on how many leaves of paper: in
 // duplex two sheets share a leaf, front and back.
 #pragma once

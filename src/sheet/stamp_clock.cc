@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See stamp_clock.h.
 #include "sheet/stamp_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date and time that the footer stamps show.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One fault case through the real program: faults.sh KESTO CASE [plain|sanitize]
 # Exit 0 when the program meets the fault as it should, 1 when not, 77 when
 # this machine cannot stage the case.

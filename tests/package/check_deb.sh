@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from the build tree (kesto, and kesto-preview
 # where it is built), checks their control fields and files, installs them
 # with dpkg into a scratch root, runs what they hold, and removes them again.

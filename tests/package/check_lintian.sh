@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs lintian, Debian's package checker, on the packages the build tree
 # makes (kesto, and kesto-preview where it is built): any error or warning
 # fails the test.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Every option in kesto's usage listing has its own entry in the manual page.
 # Usage: check_manual_options.sh KESTO_BINARY MANUAL_PAGE
 set -u

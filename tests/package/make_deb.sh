@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the package tests: make_deb BUILD_DIR OUT_DIR VERSION builds
 # the Debian packages into OUT_DIR with cpack and sets $kesto_deb to kesto's
 # and $preview_deb to kesto-preview's (empty when the build has none), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto's choice of symbol set and byte for each character, read back
 // through the model printer's own tables of what each byte shows.
 #include <gtest/gtest.h>

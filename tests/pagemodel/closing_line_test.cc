@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closing line counts what the printer makes of the job: its sheets,
 // and its leaves of paper, on which duplex puts two sheets, front and back.
 #include <gtest/gtest.h>

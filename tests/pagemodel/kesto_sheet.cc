@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a kesto listing off the page model; see kesto_sheet.h.
 #include "pagemodel/kesto_sheet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A kesto listing seen on its sheets: the two halves, the divider, the
 // footers and the index tabs, found from where the printer put things.
 #pragma once

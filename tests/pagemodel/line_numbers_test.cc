@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line numbers (-l) on paper: each line's number in a field of five columns
 // and a blank, a '+' where a wrapped line goes on, the text in the 75
 // columns after it, on every half and sheet and with the other options.

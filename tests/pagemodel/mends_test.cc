@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On paper: a file whose last half or sheet is full ends there, a line of
 // exactly 81 characters takes one row, the column follows the carriage back,
 // every sheet without the divider has its stamp, and in duplex each file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and paper as they come out of the printer: stamps keep their date,
 // time and page number whatever the name, a name's control characters
 // print as '?', tab labels end at their tab's right edge, A4 tabs sit on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto's layout as it comes out of the printer: whole jobs made in this
 // process, run through the page model, and read off the sheets.
 #include <gtest/gtest.h>

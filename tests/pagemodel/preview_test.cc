@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto-preview as a user runs it: pictures and PDFs of good jobs, checked
 // against the page model with poppler's tools, and a clear message and a
 // failing status for a bad command or job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model printer: where the sequences kesto writes put things, and the
 // error, with its byte offset, for what it does not know.
 #include <gtest/gtest.h>

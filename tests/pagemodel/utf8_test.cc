@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 text (-u) as the printer prints it: each character drawn from the
 // symbol set that has it, '?' for the others, one column each however many
 // bytes it took, and names in stamps and tabs the same way.

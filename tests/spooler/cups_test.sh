@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Printing through PRN into a real CUPS server: a private scheduler, started
 # here and stopped at exit, whose queues write each job to a file. A job must
 # arrive byte for byte as the same job written with -o, under kesto's title

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Printing through PRN with stand-in spoolers on PATH: what kesto hands to
 # lp (the arguments, the title, the whole job) and what it passes back, how
 # it reports a spooler that cannot be started, that a run which prints

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers shared by the spooler tests. Sourced, not run.
 #
 # Each test runs kesto as a separate process, the way a user does, in a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The job through pipes and standard streams, as separate runs of the built
 # program: -o- and names for standard output give a stream that holds the
 # job and nothing else, - and <(command) read standard input and FIFOs.

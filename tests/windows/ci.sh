@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kesto.exe under Wine against the Linux kesto: the same jobs must give the
 # same bytes. Builds both, runs whole jobs through each with a fixed clock,
 # and checks what only Windows has: drive letters and backslashes in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one escape sequence; see escape_sequence.h.
 #include "pcl/escape_sequence.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The syntax of PCL escape sequences: ESC and one character, or ESC, a
 // parameter character, a group character and value/letter pairs, where a
 // lower-case letter lets the sequence go on and an upper-case one ends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the font commands do to the model printer; see font_commands.h.
 // Each font keeps its own characteristics; a change to the font in use,
 // and every SO or SI, sets the HMI from that font again.

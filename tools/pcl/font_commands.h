@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font selection: the characteristics and symbol sets of the primary and
 // secondary fonts, and SO/SI between them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Units and paper sizes of the model printer.
 #pragma once
 

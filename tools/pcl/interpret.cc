@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model printer's main loop: bytes in, page images out.
 #include <variant>
 

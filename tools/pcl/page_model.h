@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page images a PCL 5 printer makes of a job: what stands where on
 // every sheet, and what was lost at a margin.
 #pragma once

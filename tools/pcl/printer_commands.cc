@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each escape sequence does to the model printer. Values out of a
 // command's range are ignored, as the printer ignores them; a command the
 // model does not know is an error, so nothing passes unnoticed.

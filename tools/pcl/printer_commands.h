@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The escape sequences the model printer carries out.
 #pragma once
 

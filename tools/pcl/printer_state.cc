@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the model printer places text and moves its cursor, and how page
 // images end; see printer_state.h.
 #include "pcl/printer_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model printer's state while it works through a job, and the moves
 // that text and control codes make.
 #pragma once

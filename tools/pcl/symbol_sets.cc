@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The symbol set tables; see symbol_sets.h. Each table holds the Unicode
 // character for a range of bytes, 0 where the byte draws nothing.
 #include "pcl/symbol_sets.h"

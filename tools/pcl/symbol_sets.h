@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the printer draws for a byte in each symbol set the model knows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading kesto-preview's command line; see arguments.h. Options and
 // operands may come in any order; "--" ends the options.
 #include "preview/arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto-preview's command line: what to draw, in which format, and where.
 #pragma once
 

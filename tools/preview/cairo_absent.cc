@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto-preview built without cairo: SVG and HTML only.
 #include "preview/cairo_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PDF and PNG files through cairo; see cairo_files.h.
 #include "preview/cairo_files.h"
 

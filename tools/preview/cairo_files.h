@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file formats drawn through cairo: a PDF document of the whole job
 // and PNG pictures of single sheets. Without cairo the build puts in
 // cairo_absent.cc, where both say they are not there.

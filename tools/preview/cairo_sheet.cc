@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a sheet with cairo; see cairo_sheet.h. Characters go out as
 // text (cairo_show_text_glyphs), each glyph placed on its cell, so a PDF
 // keeps them searchable while no viewer's idea of advances can move them.

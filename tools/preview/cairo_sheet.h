@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One sheet of the page model drawn with cairo, the same drawing on every
 // kind of surface: a PDF page for printing, a PNG picture for the screen.
 #pragma once

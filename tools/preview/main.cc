@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kesto-preview: draws the sheets of a PCL job as the printer would print
 // them, so a listing can be looked at before paper is spent on it, or
 // printed as a PDF where no PCL printer is at hand.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Draws docs/preview.png, the picture in the README: one of kesto's own
 # source files printed two-up with an index tab, sheet 1 as kesto-preview
 # shows it, at 150 pixels per inch. Needs a kesto-preview built with cairo.

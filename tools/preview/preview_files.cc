@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the preview; see preview_files.h.
 #include "preview/preview_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the preview goes: files, standard output, a directory of
 // pictures, and the HTML page that holds them all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pages for double-sided printing; see printed_pages.h.
 #include "preview/printed_pages.h"
 

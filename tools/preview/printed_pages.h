@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages of a PDF that, printed on both sides of the paper, give the
 // same leaves as the job: every sheet in order, and a blank page where a
 // leaf of a duplex job has only one side printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's look of a sheet; see sheet_look.h.
 #include "preview/sheet_look.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the preview shows a sheet, whatever it is drawn on: the characters,
 // the faces, the greys, the paper's size and the caption's words. The SVG
 // writer and the cairo drawing both take them from here.

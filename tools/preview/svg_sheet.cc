@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a sheet as SVG; see svg_sheet.h. Written by hand rather than
 // through cairo, whose SVG surface turns text into outlines: here the text
 // stays text that a browser finds and copies. The picture's unit is the

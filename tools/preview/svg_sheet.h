@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One sheet of the page model drawn as an SVG picture at true size.
 #pragma once
 
