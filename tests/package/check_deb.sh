@@ -108,9 +108,8 @@ in_root -i "$kesto_deb" $preview_deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratc
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' kesto 2>/dev/null)" = "install ok installed" ] ||
   fail "dpkg does not list kesto as installed"
 
-if env -u KESTO "$root/usr/bin/kesto" --version >"$scratch/version" 2>/dev/null; then
-  [ "$(cat "$scratch/version")" = "Kesto, version $version" ] || fail "kesto --version says '$(cat "$scratch/version")'"
-fi
+env -u KESTO "$root/usr/bin/kesto" --version >"$scratch/version" 2>&1 || fail "kesto --version exited with $?"
+[ "$(cat "$scratch/version")" = "Kesto, version $version" ] || fail "kesto --version says '$(cat "$scratch/version")'"
 if command -v man >/dev/null 2>&1; then
   MANWIDTH=80 man -l "$root/usr/share/man/man1/kesto.1.gz" 2>/dev/null | grep -q 'two-up' ||
     fail "man kesto does not show the manual page"
