@@ -80,6 +80,18 @@ std::string lines_of(int n, const std::string& text) {
   return s;
 }
 
+// One round of a random comparison: false, with the round, its options and
+// the first difference reported, when the jobs differ.
+bool same_job_in_round(int round, const Options& o, const std::vector<ReferenceFile>& files) {
+  Outcome out = both(o, files);
+  if (out.reference == out.kesto) return true;
+  std::string words;
+  for (const std::string& w : o.words) words += w + " ";
+  ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
+                << same_bytes(out.reference, out.kesto).message();
+  return false;
+}
+
 TEST(Reference, ChosenCasesGiveTheSameJob) {
   std::string x80(80, 'x'), y200(200, 'y');
   struct Case {
@@ -275,14 +287,7 @@ TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));
     }
-    Outcome out = both(o, files);
-    if (out.reference != out.kesto) {
-      std::string words;
-      for (const std::string& w : o.words) words += w + " ";
-      ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
-                    << same_bytes(out.reference, out.kesto).message();
-      return;
-    }
+    if (!same_job_in_round(round, o, files)) return;
   }
 }
 
@@ -302,14 +307,7 @@ TEST(Reference, RandomNumberedFilesUnderRandomOptionsGiveTheSameJob) {
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));
     }
-    Outcome out = both(o, files);
-    if (out.reference != out.kesto) {
-      std::string words;
-      for (const std::string& w : o.words) words += w + " ";
-      ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
-                    << same_bytes(out.reference, out.kesto).message();
-      return;
-    }
+    if (!same_job_in_round(round, o, files)) return;
   }
 }
 
@@ -325,13 +323,7 @@ TEST(Reference, RandomFilesUnderRandomOptionsGiveTheSameJob) {
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));
     }
-    Outcome out = both(o, files);
-    if (out.reference != out.kesto) {
-      std::string words;
-      for (const std::string& w : o.words) words += w + " ";
-      ADD_FAILURE() << "round " << round << ", options " << words << "\n" << same_bytes(out.reference, out.kesto).message();
-      return;
-    }
+    if (!same_job_in_round(round, o, files)) return;
   }
 }
 
