@@ -9,9 +9,12 @@
 //   n = copy_run(dest, text, limit, readable)
 //   - n is the length of the run of ordinary bytes at text, cut at limit:
 //     text[n] ends the run, or n == limit. dest[0, n) receives text[0, n).
-//   - text[0, readable) is what is left of the block, and limit <= readable.
-//     Loads read only those bytes, never one past them: a block needs no
-//     padding. A block's last scan_window bytes go the word-sized way.
+//   - limit is the room left on the printed line (the wrap point, worked
+//     out from the column, never scanned for), at most readable.
+//   - text[0, readable) is what is left of the block. Loads read only those
+//     bytes, never one past them: a block needs no padding. With fewer
+//     than scan_window of them the vector kernels leave the run to the
+//     word-sized one.
 //   - Stores reach up to dest + limit + copy_slack; the bytes past n are
 //     left for the caller's later writes to cover. The caller's buffer
 //     needs that much room.
