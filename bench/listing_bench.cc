@@ -7,7 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,27 @@ void run_listing(benchmark::State& state, const std::string& content, const char
 
 const std::string source_line = "    if (count > out.buffer.size() - out.used) flush(out); /* a comment */";
 
+// Real text with its irregular lines, as bench/run.sh lists it: the C
+// headers under /usr/include, in the order of their names, up to input_size.
+std::string header_text() {
+  std::vector<std::filesystem::path> paths;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/include", failed))
+    if (entry.is_regular_file()) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::string text;
+  for (const auto& path : paths) {
+    if (text.size() >= input_size) break;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    text += content.str();
+  }
+  text.resize(std::min(text.size(), input_size));
+  return text;
+}
+
+void BM_HeaderText(benchmark::State& state) { run_listing(state, header_text(), nullptr); }
 void BM_OrdinaryLines(benchmark::State& state) { run_listing(state, make_text(source_line, "\n"), nullptr); }
 void BM_TabbedLines(benchmark::State& state) {
   run_listing(state, make_text("\t\tint\tvalue;\t/* aligned */", "\n"), nullptr);
@@ -79,6 +104,7 @@ void BM_Utf8BoxDrawing(benchmark::State& state) {
   run_listing(state, make_text(box, "\n"), "-u");
 }
 
+BENCHMARK(BM_HeaderText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdinaryLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabbedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrLfLines)->Unit(benchmark::kMillisecond);

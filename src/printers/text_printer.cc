@@ -17,21 +17,12 @@
 #include "base/pcl.h"
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
+#include "printers/special_scan.h"
 
 namespace kesto {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
-
-struct SpecialBytes {
-  bool table[256] = {};
-  constexpr SpecialBytes() {
-    for (unsigned char c : {'\t', '\n', '\f', '\r', '\b'}) table[c] = true;
-  }
-};
-constexpr SpecialBytes special;
-
-bool is_special(char c) { return special.table[static_cast<unsigned char>(c)]; }
 
 constexpr bool utf8_text(Encoding encoding) { return encoding == Encoding::utf8; }
 
@@ -39,97 +30,15 @@ bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // With -u, a control byte other than the five goes to the printer as it is
 // and, as Windows Latin 1 draws nothing for it, takes no column.
-bool is_zero_width(char c) { return (static_cast<unsigned char>(c) < 0x20 && !is_special(c)) || c == 0x7f; }
-
-// The bytes that end a run of ordinary ones: the five, and with -u every
-// byte that is not printable ASCII.
-template <Encoding encoding>
-bool ends_run(char c) {
-  if constexpr (utf8_text(encoding)) return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
-  return is_special(c);
+bool is_zero_width(char c) {
+  return (static_cast<unsigned char>(c) < 0x20 && !ends_run<Encoding::bytes>(c)) || c == 0x7f;
 }
 
 const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 
-uint64_t load_word(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Sets the high bit of every byte of a little-endian word that lies below 14.
-// A borrow runs only upwards from a true hit, so the lowest flag is exact.
-uint64_t below_14(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-  return (word - 14 * ones) & ~word & highs;
-}
-
-// Sets the high bit of every byte that is not printable ASCII: below 0x20
-// (less 0x20 sets it), DEL and 0x80 to 0xFE (plus 1 sets it), and 0xFF
-// (less 0x20 again). Borrows and carries run only upwards from true hits.
-uint64_t not_printable_ascii(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-  return ((word - 0x20 * ones) | (word + ones)) & highs;
-}
-
-// The bytes worth a look: exactly those that end a run with -u, so that the
-// first flag ends it; a few more than the five without.
-template <Encoding encoding>
-uint64_t flagged(uint64_t word) {
-  if constexpr (utf8_text(encoding)) return not_printable_ascii(word);
-  return below_14(word);
-}
-
-// The first byte in [p, end) that ends a run, or end. This scan is where a
-// listing spends most of its time. All five lie below 14, so whole words are
-// tested at once, two a step while nothing is found (measured faster on
-// source lines); the few other bytes that low in a text are stepped over.
-template <Encoding encoding>
-const char* find_special(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - p >= 16 && (flagged<encoding>(load_word(p)) | flagged<encoding>(load_word(p + 8))) == 0) p += 16;
-    while (end - p >= 8) {
-      uint64_t flags = flagged<encoding>(load_word(p));
-      if (flags == 0) {
-        p += 8;
-        continue;
-      }
-      p += std::countr_zero(flags) / 8;
-      if (utf8_text(encoding) || ends_run<encoding>(*p)) return p;
-      ++p;
-    }
-  }
-  while (p < end && !ends_run<encoding>(*p)) ++p;
-  return p;
-}
-
-// Copies the ordinary bytes of [text, stop) straight into dest, testing them
-// on the way: 16 bytes are stored before they are looked at, and only those
-// taken count, so a run needs no second pass to copy it. Every load stays
-// below end, so the copy ends short of stop when fewer than 16 bytes remain;
-// dest needs room for the run and 16 bytes more. Returns where it ended.
-// Inlined into each kernel that calls it: as a call it costs a listing a
-// fifth more instructions.
-template <Encoding encoding>
-[[gnu::always_inline]] inline const char* copy_ordinary(char* dest, const char* text, const char* stop, const char* end) {
-  if constexpr (std::endian::native != std::endian::little) return text;
-  const char* p = text;
-  while (p < stop && end - p >= 16) {
-    uint64_t low = load_word(p), high = load_word(p + 8);
-    char* d = dest + (p - text);
-    std::memcpy(d, &low, sizeof low);
-    std::memcpy(d + 8, &high, sizeof high);
-    uint64_t low_flags = flagged<encoding>(low), high_flags = flagged<encoding>(high);
-    if ((low_flags | high_flags) == 0) {
-      p += 16;
-      continue;
-    }
-    p += low_flags != 0 ? std::countr_zero(low_flags) / 8 : 8 + std::countr_zero(high_flags) / 8;
-    if (p >= stop || utf8_text(encoding) || ends_run<encoding>(*p)) break;
-    ++p;  // a low byte that is not special, already copied
-  }
-  return p < stop ? p : stop;
-}
+struct TextState;
+// The bulk of a listing (print_plain_lines), compiled for the kernel chosen.
+using PlainLines = const char* (*)(TextState&, const char*, const char*);
 
 struct TextState {
   Layout& layout;
@@ -151,6 +60,7 @@ struct TextState {
   bool numbered = false;
   bool field_due = false;
   LineNumbers lines{};
+  PlainLines plain_lines = nullptr;
 };
 
 long long last_column_of(const TextState& s) {
@@ -202,7 +112,7 @@ const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
   begin_text(s);
   long long room = max_column + 1 - s.column;
   const char* stop = end - text > room ? text + room : end;
-  const char* p = find_special<encoding>(text, stop);
+  const char* p = text + WordScan::run_length<encoding>(text, static_cast<std::size_t>(stop - text));
   put(s.layout.out, text, static_cast<std::size_t>(p - text));
   s.column += p - text;
   s.wrap_due = s.column > max_column;
@@ -237,20 +147,22 @@ char* put_sequence(char* dest, std::string_view sequence) {
 // before a next character, while the output buffer has room for a whole
 // line. Returns at anything else, which print_next decides. Only for an open
 // half. With -u also the characters from 0x80 up, each in its set; with -l
-// (numbered, which the listing without it need not test) the fields.
-template <Encoding encoding, bool numbered>
-const char* print_plain_lines(TextState& s, const char* text, const char* end) {
+// (numbered, which the listing without it need not test) the fields. Scan
+// is the kernel that copies the runs (special_scan.h); the callers below
+// compile this whole loop once for each.
+template <Encoding encoding, bool numbered, class Scan>
+inline const char* plain_lines(TextState& s, const char* text, const char* end) {
   Layout& layout = s.layout;
   OutputStream& out = layout.out;
   const int lines_per_half = layout.settings.lines_per_half;
-  // A field, a line, the 16 bytes copy_ordinary and a tab store past it,
-  // and CR LF; with -u a line of characters that each switch the set, and
-  // one switch more before and after.
+  // A field, a line, what the kernel's copy and a tab store past it
+  // (copy_slack), and CR LF; with -u a line of characters that each switch
+  // the set, and one switch more before and after.
   const long long half_last_column = layout.settings.max_column;
   const std::size_t half_width = static_cast<std::size_t>(half_last_column + 1);
   const std::size_t line_room =
-      LineNumbers::most_bytes + (utf8_text(encoding) ? half_width * (select_pc8.size() + 1) + 2 * select_pc8.size() + 16 + 2
-                                                     : half_width + 16 + 2);
+      LineNumbers::most_bytes + copy_slack + 2 +
+      (utf8_text(encoding) ? half_width * (select_pc8.size() + 1) + 2 * select_pc8.size() : half_width);
   if (out.buffer.size() - out.used < line_room) return text;
   char* dest = out.buffer.data() + out.used;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
@@ -283,15 +195,22 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   while (!field_due && dest <= dest_limit) {
     if (!wrap_due) {
       if (column > max_column) break;  // a tab past the last column
-      const char* stop = text + std::min<long long>(end - text, max_column + 1 - column);
-      const char* p = copy_ordinary<encoding>(dest, text, stop, end);
-      dest += p - text;
-      column += p - text;
+      const std::size_t readable = static_cast<std::size_t>(end - text);
+      const std::size_t limit = std::min(readable, static_cast<std::size_t>(max_column + 1 - column));
+      const std::size_t n = Scan::template copy_run<encoding>(dest, text, limit, readable);
+      const char* p = text + n;
+      dest += n;
+      column += static_cast<long long>(n);
       text = p;
       wrap_due = column > max_column;
       if (!wrap_due) {
-        if (p == stop) break;  // the end of the block
-        if (*p == '\t') {
+        if (n == readable) break;  // the end of the block
+        // Most runs end at a line end.
+        if (*p == '\n') {
+          if (line_no >= lines_per_half) break;
+          ++text;
+          next_file_line();
+        } else if (*p == '\t') {
           long long spaces = tab_spaces(s, column);
           if (spaces > 16) break;
           std::memset(dest, ' ', 16);
@@ -299,30 +218,26 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
           column += spaces;
           ++text;
           continue;
+        } else if (utf8_text(encoding) && is_high(*p)) {
+          // The characters up to the next ASCII byte or the end of the line.
+          do {
+            Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
+            if (d.length == 0) break;  // the next block completes it
+            PrinterCharacter printed = printer_character(d.character);
+            bool pc8 = printed.set == SymbolSet::pc8;
+            if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
+            pc8_open = pc8;
+            *dest++ = static_cast<char>(printed.byte);
+            ++column;
+            text += d.length;
+          } while (column <= max_column && text < end && is_high(*text));
+          if (text == p) break;
+          wrap_due = column > max_column;
+          end_pc8_run_unless(text == end || is_high(*text));
+          continue;
+        } else {
+          break;
         }
-        if constexpr (utf8_text(encoding)) {
-          if (is_high(*p)) {
-            // The characters up to the next ASCII byte or the end of the line.
-            do {
-              Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
-              if (d.length == 0) break;  // the next block completes it
-              PrinterCharacter printed = printer_character(d.character);
-              bool pc8 = printed.set == SymbolSet::pc8;
-              if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
-              pc8_open = pc8;
-              *dest++ = static_cast<char>(printed.byte);
-              ++column;
-              text += d.length;
-            } while (column <= max_column && text < end && is_high(*text));
-            if (text == p) break;
-            wrap_due = column > max_column;
-            end_pc8_run_unless(text == end || is_high(*text));
-            continue;
-          }
-        }
-        if (*p != '\n' || line_no >= lines_per_half) break;
-        ++text;
-        next_file_line();
       }
     }
     if (wrap_due) {
@@ -358,6 +273,37 @@ const char* print_plain_lines(TextState& s, const char* text, const char* end) {
   s.pc8.open = pc8_open;
   layout.sheet.line_no = wrap16(line_no);
   return text;
+}
+
+// plain_lines with the portable kernel: SSE2 on x86-64, words elsewhere.
+// Flattened, so that every call of the loop is inlined as in the AVX2 one.
+template <Encoding encoding, bool numbered>
+[[gnu::flatten]] const char* print_plain_lines(TextState& s, const char* text, const char* end) {
+#if KESTO_SSE2_SCAN
+  return plain_lines<encoding, numbered, Sse2Scan>(s, text, end);
+#else
+  return plain_lines<encoding, numbered, WordScan>(s, text, end);
+#endif
+}
+
+#if KESTO_AVX2_SCAN
+// The same loop compiled for AVX2, with the AVX2 kernel inlined into it: a
+// call per run would cost a listing more than the wider vectors save.
+template <Encoding encoding, bool numbered>
+[[gnu::target("avx2"), gnu::flatten]] const char* print_plain_lines_avx2(TextState& s, const char* text,
+                                                                         const char* end) {
+  return plain_lines<encoding, numbered, Avx2Scan>(s, text, end);
+}
+#endif
+
+template <Encoding encoding>
+PlainLines choose_plain_lines(bool numbered, ScanKernel kernel) {
+#if KESTO_AVX2_SCAN
+  if (kernel == ScanKernel::avx2)
+    return numbered ? print_plain_lines_avx2<encoding, true> : print_plain_lines_avx2<encoding, false>;
+#endif
+  (void)kernel;
+  return numbered ? print_plain_lines<encoding, true> : print_plain_lines<encoding, false>;
 }
 
 // The byte at text, or a run of ordinary bytes from it; returns where the
@@ -422,7 +368,7 @@ template <Encoding encoding>
 const char* print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
     if (s.layout.sheet.half == Half::open) {
-      text = s.numbered ? print_plain_lines<encoding, true>(s, text, end) : print_plain_lines<encoding, false>(s, text, end);
+      text = s.plain_lines(s, text, end);
       if (text == end) break;
     }
     const char* next = print_next<encoding>(s, text, end);
@@ -483,7 +429,10 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
                   .numbered = numbered,
                   .field_due = numbered};
   state.last_column = last_column_of(state);
-  if (text_encoding(layout.settings) == Encoding::utf8)
+  Encoding encoding = text_encoding(layout.settings);
+  state.plain_lines = encoding == Encoding::utf8 ? choose_plain_lines<Encoding::utf8>(numbered, fastest_scan())
+                                                 : choose_plain_lines<Encoding::bytes>(numbered, fastest_scan());
+  if (encoding == Encoding::utf8)
     print_utf8(state, input);
   else
     print_bytes(state, input);

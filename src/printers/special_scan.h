@@ -1,0 +1,245 @@
+// The text printer's inner loop: finding where a run of ordinary bytes
+// ends, and copying the run on the way, many bytes a step.
+//
+// A run ends at TAB, LF, FF, CR or BS; with -u (Encoding::utf8) at every
+// byte that is not printable ASCII: below 0x20, DEL, and 0x80 and up.
+//
+// Every copy_run below keeps one contract (the byte loop in
+// tests/special_scan_test.cc states it byte by byte):
+//   n = copy_run(dest, text, limit, readable)
+//   - n is the length of the run of ordinary bytes at text, cut at limit:
+//     text[n] ends the run, or n == limit. dest[0, n) receives text[0, n).
+//   - limit is the room left on the printed line (the wrap point, worked
+//     out from the column, never scanned for), at most readable.
+//   - text[0, readable) is what is left of the block. Loads read only those
+//     bytes, never one past them: a block needs no padding. With fewer
+//     than scan_window of them the vector kernels leave the run to the
+//     word-sized one.
+//   - Stores reach up to dest + limit + copy_slack; the bytes past n are
+//     left for the caller's later writes to cover. The caller's buffer
+//     needs that much room.
+//   - Neither text nor dest needs any alignment.
+// The first window of 96 bytes is copied and tested whole, without a test
+// of its own: a listing's line (81 columns by default) then costs one
+// decision, and a line longer than the window goes on in steps of 32.
+//
+// The word-sized kernel runs everywhere. On x86-64 the SSE2 one is the
+// baseline and the AVX2 one is chosen at run time where the processor has
+// it (fastest_scan); not on Windows, whose compilers do not align the stack
+// for spilled 32-byte registers.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "base/utf8.h"
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#define KESTO_SSE2_SCAN 1
+#include <emmintrin.h>
+#if !defined(_WIN32)
+#define KESTO_AVX2_SCAN 1
+#include <immintrin.h>
+#endif
+#endif
+
+namespace kesto {
+
+/// Stores of a copy_run reach this far past its limit.
+inline constexpr std::size_t copy_slack = 96;
+/// The bytes a vector kernel tests at once, before it looks at the result.
+inline constexpr std::size_t scan_window = 96;
+
+/// Whether a byte ends a run of ordinary ones.
+template <Encoding encoding>
+constexpr bool ends_run(char c) {
+  auto b = static_cast<unsigned char>(c);
+  if constexpr (encoding == Encoding::utf8) return b < 0x20 || b >= 0x7f;
+  return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == '\b';
+}
+
+namespace scan_detail {
+
+inline uint64_t load_word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Sets the high bit of every byte of a little-endian word that may end a
+// run: all that do, and a few more (those that a borrow or carry from a
+// true one below reaches, and without -u the other bytes below 14), which
+// the caller tests one by one.
+template <Encoding encoding>
+uint64_t maybe_ends_run(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  if constexpr (encoding == Encoding::utf8) return ((word - 0x20 * ones) | (word + ones)) & highs;
+  return (word - 14 * ones) & ~word & highs;
+}
+
+}  // namespace scan_detail
+
+/// The portable kernel: 8 bytes a step, tested with word arithmetic.
+struct WordScan {
+  template <Encoding encoding>
+  static std::size_t copy_run(char* dest, const char* text, std::size_t limit, std::size_t readable) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; n < limit && readable - n >= 8; n += 8) {
+        uint64_t word = scan_detail::load_word(text + n);
+        std::memcpy(dest + n, &word, sizeof word);
+        for (uint64_t flags = scan_detail::maybe_ends_run<encoding>(word); flags != 0; flags &= flags - 1) {
+          std::size_t at = n + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+          if (ends_run<encoding>(text[at])) return std::min(at, limit);
+        }
+      }
+    }
+    for (; n < limit && !ends_run<encoding>(text[n]); ++n) dest[n] = text[n];
+    return std::min(n, limit);
+  }
+
+  /// The same count without the copy, for text[0, limit).
+  template <Encoding encoding>
+  static std::size_t run_length(const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; limit - n >= 8; n += 8) {
+        uint64_t word = scan_detail::load_word(text + n);
+        for (uint64_t flags = scan_detail::maybe_ends_run<encoding>(word); flags != 0; flags &= flags - 1) {
+          std::size_t at = n + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+          if (ends_run<encoding>(text[at])) return at;
+        }
+      }
+    }
+    while (n < limit && !ends_run<encoding>(text[n])) ++n;
+    return n;
+  }
+};
+
+namespace scan_detail {
+
+// The window and the steps past it, for any set of vectors: Vectors
+// copies 32 or 64 bytes and returns the mask of those that end a run.
+template <class Vectors, Encoding encoding>
+inline std::size_t copy_run_in_vectors(char* dest, const char* text, std::size_t limit, std::size_t readable) {
+  if (readable < scan_window) return WordScan::copy_run<encoding>(dest, text, limit, readable);
+  uint64_t first = Vectors::template copy_64<encoding>(dest, text);
+  // The bit past the window stops the count there when the window holds
+  // no end of the run.
+  uint64_t rest = Vectors::template copy_32<encoding>(dest + 64, text + 64) | uint64_t{1} << 32;
+  std::size_t n = static_cast<std::size_t>(first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(rest));
+  if (n < scan_window || limit <= scan_window) return std::min(n, limit);
+  // A run longer than the window: steps of 32 bytes.
+  for (; n < limit; n += 32) {
+    if (readable - n < 32) {
+      // The block's last bytes: the final 32 again, those before n shifted out.
+      std::size_t back = readable - 32;
+      uint64_t mask = Vectors::template copy_32<encoding>(dest + back, text + back) >> (n - back);
+      return std::min(mask != 0 ? n + static_cast<std::size_t>(std::countr_zero(mask)) : readable, limit);
+    }
+    uint64_t mask = Vectors::template copy_32<encoding>(dest + n, text + n);
+    if (mask != 0) return std::min(n + static_cast<std::size_t>(std::countr_zero(mask)), limit);
+  }
+  return limit;
+}
+
+#if KESTO_SSE2_SCAN
+// SSE2 has no byte shuffle: the five bytes are those from 8 to 13 but 11.
+template <Encoding encoding>
+[[gnu::always_inline]] inline uint32_t ends_run_mask(__m128i v) {
+  if constexpr (encoding == Encoding::utf8) {
+    // Signed, the bytes from 0x80 up lie below 0x20 too.
+    __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)))));
+  }
+  __m128i from_8 = _mm_sub_epi8(v, _mm_set1_epi8(8));
+  __m128i up_to_13 = _mm_cmpeq_epi8(_mm_min_epu8(from_8, _mm_set1_epi8(5)), from_8);
+  __m128i vertical_tab = _mm_cmpeq_epi8(v, _mm_set1_epi8(11));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(vertical_tab, up_to_13)));
+}
+
+template <Encoding encoding>
+[[gnu::always_inline]] inline uint32_t copy_16(char* dest, const char* text) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), v);
+  return ends_run_mask<encoding>(v);
+}
+
+struct Sse2Vectors {
+  template <Encoding encoding>
+  [[gnu::always_inline]] static uint64_t copy_32(char* dest, const char* text) {
+    return copy_16<encoding>(dest, text) | copy_16<encoding>(dest + 16, text + 16) << 16;
+  }
+  template <Encoding encoding>
+  [[gnu::always_inline]] static uint64_t copy_64(char* dest, const char* text) {
+    return copy_32<encoding>(dest, text) | copy_32<encoding>(dest + 32, text + 32) << 32;
+  }
+};
+#endif
+
+#if KESTO_AVX2_SCAN
+// A byte ends a run without -u when the table, looked up by its low four
+// bits, gives it back; from 0x80 up the lookup gives 0, which no such byte is.
+template <Encoding encoding>
+[[gnu::target("avx2")]] inline uint32_t ends_run_mask(__m256i v) {
+  if constexpr (encoding == Encoding::utf8) {
+    __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7f)))));
+  }
+  const __m256i table = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, -1, 12, 13, -1, -1,  //
+                                         -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, -1, 12, 13, -1, -1);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)));
+}
+
+struct Avx2Vectors {
+  template <Encoding encoding>
+  [[gnu::target("avx2")]] static uint64_t copy_32(char* dest, const char* text) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), v);
+    return ends_run_mask<encoding>(v);
+  }
+  template <Encoding encoding>
+  [[gnu::target("avx2")]] static uint64_t copy_64(char* dest, const char* text) {
+    return copy_32<encoding>(dest, text) | copy_32<encoding>(dest + 32, text + 32) << 32;
+  }
+};
+#endif
+
+}  // namespace scan_detail
+
+#if KESTO_SSE2_SCAN
+struct Sse2Scan {
+  template <Encoding encoding>
+  static std::size_t copy_run(char* dest, const char* text, std::size_t limit, std::size_t readable) {
+    return scan_detail::copy_run_in_vectors<scan_detail::Sse2Vectors, encoding>(dest, text, limit, readable);
+  }
+};
+#endif
+
+#if KESTO_AVX2_SCAN
+/// Only for a caller compiled for AVX2 that inlines it (gnu::flatten), or
+/// after fastest_scan said so.
+struct Avx2Scan {
+  template <Encoding encoding>
+  [[gnu::target("avx2"), gnu::flatten]] static std::size_t copy_run(char* dest, const char* text, std::size_t limit,
+                                                      std::size_t readable) {
+    return scan_detail::copy_run_in_vectors<scan_detail::Avx2Vectors, encoding>(dest, text, limit, readable);
+  }
+};
+#endif
+
+/// The kernels, as the processor offers them.
+enum class ScanKernel : uint8_t { words, sse2, avx2 };
+
+/// The fastest kernel this processor runs.
+ScanKernel fastest_scan();
+/// Whether this build and processor run a kernel.
+bool scan_available(ScanKernel kernel);
+/// copy_run of the kernel, not inlined: for the tests.
+std::size_t copy_run_with(ScanKernel kernel, Encoding encoding, char* dest, const char* text, std::size_t limit,
+                          std::size_t readable);
+
+}  // namespace kesto
