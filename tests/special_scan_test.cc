@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan kernels of special_scan.h against the contract written out byte
 // by byte: the same run length and the same copied bytes, no store past the
 // slack, and (under AddressSanitizer) no load past the end of the block,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of kernel at run time, and the kernels as plain calls for the
 // tests. See special_scan.h.
 #include "printers/special_scan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text printer's inner loop: finding where a run of ordinary bytes
 // ends, and copying the run on the way, many bytes a step.
 //
