@@ -94,7 +94,7 @@ void BM_Utf8TabbedLines(benchmark::State& state) {
 // Accented words, and box drawing, which prints in PC-8 runs.
 void BM_Utf8Accents(benchmark::State& state) {
   run_listing(state, make_text("\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xBC\xC3\xA4\xC3\xB6 \xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D fa\xC3\xA7" "ade, "
-                               "50 \xE2\x82\xAC, Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA7a \xC3\xA9t\xC3\xA9",
+                               "50 \xE2\x82\xAC, Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA7" "a \xC3\xA9t\xC3\xA9",
                                "\n"),
               "-u");
 }
