@@ -117,8 +117,10 @@ line, and a footer stamp with the file name, date, time and page number.
 .
 Options add duplex printing, a choice of paper bin, several files on the
 leaves of one duplex run, an IBM mode with 66 lines a page, and shaded
-index divider tabs that step along the sheet from one file to the next.
-The job goes to the CUPS spooler (lp) or to a file or device.]=])
+index divider tabs that step along the sheet from one file to the next,
+A4 paper, UTF-8 text printed in the printer's own symbol sets, and line
+numbers for source code. The job goes to the CUPS spooler (lp), to a file
+or device, or to standard output for a pipe.]=])
 string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_STRIP_FILES ON)
 # A Debian control file has no licence field (the copyright file above says
