@@ -418,7 +418,7 @@ void print_utf8(TextState& s, TextInput& input) {
 
 }  // namespace
 
-void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel) {
   start_file(layout, file);
   int tab_size = layout.settings.tab_size;
   long long tab_stop = std::abs(tab_size);
@@ -430,8 +430,8 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input) {
                   .field_due = numbered};
   state.last_column = last_column_of(state);
   Encoding encoding = text_encoding(layout.settings);
-  state.plain_lines = encoding == Encoding::utf8 ? choose_plain_lines<Encoding::utf8>(numbered, fastest_scan())
-                                                 : choose_plain_lines<Encoding::bytes>(numbered, fastest_scan());
+  state.plain_lines = encoding == Encoding::utf8 ? choose_plain_lines<Encoding::utf8>(numbered, kernel)
+                                                 : choose_plain_lines<Encoding::bytes>(numbered, kernel);
   if (encoding == Encoding::utf8)
     print_utf8(state, input);
   else

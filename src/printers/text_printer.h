@@ -3,12 +3,15 @@
 // starting a new half.
 #pragma once
 
+#include "printers/special_scan.h"
 #include "printers/text_input.h"
 #include "sheet/layout.h"
 
 namespace kesto {
 
-/// Prints the whole file, from the layout's start of a file to its end.
-void print_text_file(Layout& layout, const FileNames& file, TextInput& input);
+/// Prints the whole file, from the layout's start of a file to its end,
+/// with the fastest scan kernel the processor has; tests name each kernel,
+/// as every one must give the same bytes.
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel = fastest_scan());
 
 }  // namespace kesto
