@@ -20,7 +20,7 @@ void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 class FileSink final : public OutputSink {
  public:
-  FileSink(int fd, FileId id) : fd_(fd), id_(id) {}
+  explicit FileSink(int fd) : fd_(fd) {}
   ~FileSink() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -33,11 +33,9 @@ class FileSink final : public OutputSink {
     fd_ = -1;
     return failed;
   }
-  FileId id() const override { return id_; }
 
  private:
   int fd_;
-  FileId id_;
 };
 
 bool is_printer_name(const std::string& name) { return ::strcasecmp(name.c_str(), "PRN") == 0; }
@@ -67,7 +65,7 @@ FileId regular_id(const std::optional<struct stat>& st) {
 Opened<OutputSink> open_standard_output() {
   int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return {nullptr, error_of(errno)};
-  return {std::make_unique<FileSink>(fd, regular_id(status_of_fd(fd))), {}};
+  return {std::make_unique<FileSink>(fd), {}};
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ Opened<OutputSink> open_output(const std::string& name) {
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {nullptr, error_of(errno)};
-  return {std::make_unique<FileSink>(fd, regular_id(status_of_fd(fd))), {}};
+  return {std::make_unique<FileSink>(fd), {}};
 }
 
 std::optional<Error> write_all(int fd, const char* data, std::size_t count) {

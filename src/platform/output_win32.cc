@@ -21,7 +21,7 @@ namespace {
 
 class Win32Sink final : public OutputSink {
  public:
-  Win32Sink(int fd, FileId id) : fd_(fd), id_(id) {}
+  explicit Win32Sink(int fd) : fd_(fd) {}
   ~Win32Sink() override {
     if (fd_ >= 0) ::_close(fd_);
   }
@@ -45,11 +45,9 @@ class Win32Sink final : public OutputSink {
     if (closed != 0) return error_text(errno);
     return std::nullopt;
   }
-  FileId id() const override { return id_; }
 
  private:
   int fd_;
-  FileId id_;
 };
 
 bool is_printer_name(const std::string& name) { return ::_stricmp(name.c_str(), "PRN") == 0; }
@@ -65,7 +63,7 @@ Opened<OutputSink> open_printer_port(const std::string& name) {
     ::CloseHandle(port);
     return {nullptr, error_of(error)};
   }
-  return {std::make_unique<Win32Sink>(fd, FileId{}), {}};
+  return {std::make_unique<Win32Sink>(fd), {}};
 }
 
 FileId standard_output_id() { return disk_file_id_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
@@ -75,7 +73,7 @@ Opened<OutputSink> open_standard_output() {
   int fd = ::_dup(1);
   if (fd < 0) return {nullptr, error_of(errno)};
   ::_setmode(fd, _O_BINARY);
-  return {std::make_unique<Win32Sink>(fd, standard_output_id()), {}};
+  return {std::make_unique<Win32Sink>(fd), {}};
 }
 
 }  // namespace
@@ -98,8 +96,7 @@ Opened<OutputSink> open_output(const std::string& name) {
   if (is_printer_name(name)) return open_printer_port(name);
   int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return {nullptr, error_of(errno)};
-  FileId id = file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
-  return {std::make_unique<Win32Sink>(fd, id), {}};
+  return {std::make_unique<Win32Sink>(fd), {}};
 }
 
 }  // namespace kesto::platform::native

@@ -76,8 +76,6 @@ class OutputSink {
   virtual std::optional<Error> write(const char* data, std::size_t count) = 0;
   /// Closes the output (and waits for the spooler); the reason on failure.
   virtual std::optional<std::string> close() = 0;
-  /// The output file's identity, when it is a regular file.
-  virtual FileId id() const { return {}; }
   /// The title the job gets in the print spooler's queue; other outputs
   /// have none.
   virtual void set_title(const std::string& /*title*/) {}
