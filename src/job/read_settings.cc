@@ -55,10 +55,11 @@ SettingsOutcome read_settings(Job& job, int argc, char** argv) {
   outcome.retained = outcome.parse.count;
   bool fine = outcome.parse.status == ParseResult::Ok ||
               (outcome.parse.status == ParseResult::NoArguments && outcome.request == SettingsOutcome::help);
-  // Values that cannot work are refused for a run; --help shows them.
-  if (fine && outcome.request == SettingsOutcome::run) outcome.refusal = refusal(job, table, outcome.parse);
+  // A number beyond 16 bits is always refused; other values that cannot
+  // work only for a run, as --help shows them.
+  if (outcome.parse.status == ParseResult::NumberOutOfRange || (fine && outcome.request == SettingsOutcome::run))
+    outcome.refusal = refusal(job, table, outcome.parse);
   if (!fine || outcome.refusal) outcome.request = SettingsOutcome::usage_error;
-  if (outcome.parse.status == ParseResult::NumberOutOfRange) outcome.refusal = refusal(job, table, outcome.parse);
   return outcome;
 }
 

@@ -25,7 +25,7 @@ void step_tab(TabPlace& tab) {
 
 }  // namespace
 
-TabPlace first_tab_place(int16_t tab_start) { return {wrap16(tab_start * 500 - 910), false}; }
+TabPlace first_tab_place(int16_t tab_start) { return {wrap16(tab_start * tab_step - 910), false}; }
 
 void print_index_tab(OutputStream& out, const Settings& settings, int16_t page_no, TabPlace& tab,
                      std::string_view file_name) {
