@@ -33,7 +33,6 @@ struct SheetState {
 };
 
 inline bool in_left_half(const SheetState& s) { return (s.page_no & 1) != 0; }
-inline bool in_right_half(const SheetState& s) { return (s.page_no & 1) == 0; }
 
 /// What the layout works on: the job's settings, output and stamp clock,
 /// the index tab's place across files, and the file being printed.
