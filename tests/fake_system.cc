@@ -59,6 +59,18 @@ class FakeSpooler final : public platform::OutputSink {
   std::optional<std::string> id_;
 };
 
+class FakeModule final : public platform::Module {
+ public:
+  explicit FakeModule(const std::map<std::string, const void*>& symbols) : symbols_(symbols) {}
+  const void* symbol(const std::string& name) override {
+    auto it = symbols_.find(name);
+    return it == symbols_.end() ? nullptr : it->second;
+  }
+
+ private:
+  const std::map<std::string, const void*>& symbols_;
+};
+
 platform::FoundFile found(const std::string& path, std::size_t index) {
   std::string::size_type slash = path.rfind('/');
   return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}};
@@ -154,6 +166,13 @@ std::optional<std::string> FakeSystem::environment(const std::string& name) {
   auto it = environment_values.find(name);
   if (it == environment_values.end()) return std::nullopt;
   return it->second;
+}
+
+platform::Opened<platform::Module> FakeSystem::load_module(const std::string& name) {
+  modules_loaded.push_back(name);
+  auto it = modules.find(name);
+  if (it == modules.end()) return {nullptr, {ENOENT, "kesto-" + name + ".so: not installed"}};
+  return {std::make_unique<FakeModule>(it->second), {}};
 }
 
 std::function<std::optional<int64_t>()> stepping_clock(int64_t start, int64_t step) {

@@ -64,6 +64,11 @@ class FakeSystem final : public platform::System {
   int64_t local_offset = 0;
   /// How often the clock was read.
   int clock_readings = 0;
+  /// The modules that can be loaded: each one's symbols by name. A module
+  /// missing here is not installed.
+  std::map<std::string, std::map<std::string, const void*>> modules;
+  /// The modules asked for, in order.
+  std::vector<std::string> modules_loaded;
 
   void add_file(const std::string& path, std::string content) { files[path].content = std::move(content); }
 
@@ -78,6 +83,7 @@ class FakeSystem final : public platform::System {
   std::optional<int64_t> clock_now() override;
   std::optional<platform::DateTime> local_time(int64_t seconds) override;
   std::optional<std::string> environment(const std::string& name) override;
+  platform::Opened<platform::Module> load_module(const std::string& name) override;
 
  private:
   platform::FileId id_of(const std::string& path) const;

@@ -90,6 +90,9 @@ class CapturingSystem final : public platform::System {
   std::optional<int64_t> clock_now() override { return real().clock_now(); }
   std::optional<platform::DateTime> local_time(int64_t seconds) override { return real().local_time(seconds); }
   std::optional<std::string> environment(const std::string& name) override { return real().environment(name); }
+  platform::Opened<platform::Module> load_module(const std::string& name) override {
+    return real().load_module(name);
+  }
 
  private:
   static platform::System& real() { return platform::real_system(); }

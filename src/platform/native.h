@@ -19,6 +19,7 @@ std::unique_ptr<InterruptHold> hold_interrupts();
 std::optional<int64_t> clock_now();
 std::optional<DateTime> local_time(int64_t seconds);
 std::optional<std::string> environment(const std::string& name);
+Opened<Module> load_module(const std::string& name);
 /// The system's message for an error number.
 std::string error_text(int code);
 inline Error error_of(int code) { return {code, error_text(code)}; }

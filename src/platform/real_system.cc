@@ -18,6 +18,7 @@ class RealSystem final : public System {
   std::optional<int64_t> clock_now() override { return native::clock_now(); }
   std::optional<DateTime> local_time(int64_t seconds) override { return native::local_time(seconds); }
   std::optional<std::string> environment(const std::string& name) override { return native::environment(name); }
+  Opened<Module> load_module(const std::string& name) override { return native::load_module(name); }
 };
 
 }  // namespace

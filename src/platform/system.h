@@ -98,6 +98,16 @@ class InterruptHold {
   virtual ~InterruptHold() = default;
 };
 
+/// One of kesto's own loadable modules, which an option that needs a
+/// library of its own loads (highlighting, glyphs): kesto without that
+/// option never loads one, so it needs no more than the C and C++ runtime.
+class Module {
+ public:
+  virtual ~Module() = default;
+  /// The address of one of its exported C symbols, or null.
+  virtual const void* symbol(const std::string& name) = 0;
+};
+
 /// An opened file, or the reason it could not be opened.
 template <class File>
 struct Opened {
@@ -131,6 +141,10 @@ class System {
   virtual std::optional<DateTime> local_time(int64_t seconds) = 0;
   /// An environment variable's value, or nothing when it is not set.
   virtual std::optional<std::string> environment(const std::string& name) = 0;
+  /// The module kesto-NAME from where this kesto keeps its modules (beside
+  /// the program in a build tree, lib/kesto under its installation prefix),
+  /// or why it cannot be loaded: ENOENT when it is not installed.
+  virtual Opened<Module> load_module(const std::string& name) = 0;
 };
 
 /// The operating system this program was built for.
