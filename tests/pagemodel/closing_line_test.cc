@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl/page_model.h"
-#include "test_support.h"
+#include "pagemodel/on_paper.h"
 
 namespace kesto::pcl {
 namespace {
@@ -27,8 +26,6 @@ std::string closing_line(int64_t sheets, int64_t leaves) {
 }
 
 TEST(ClosingLine, CountsTheSheetsAndLeavesThePrinterMakes) {
-  testing::ScopedEnv fixed_time("SOURCE_DATE_EPOCH", "1709802300");
-  testing::ScopedEnv no_environment_options("KESTO", nullptr);
   // 122 lines fill one sheet; 123 begin a second.
   struct {
     const char* what;
@@ -50,19 +47,15 @@ TEST(ClosingLine, CountsTheSheetsAndLeavesThePrinterMakes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    std::vector<std::string> words = c.options;
-    for (std::size_t i = 0; i < c.files.size(); ++i) words.push_back(dir.write("f" + std::to_string(i), c.files[i]));
-    testing::RunResult run = testing::run_kesto(words);
-    ASSERT_EQ(run.status, 0) << run.err;
-    Interpretation printed = interpret_pcl(run.pcl);
-    ASSERT_FALSE(printed.error) << printed.error->describe();
+    std::vector<File> files;
+    for (std::size_t i = 0; i < c.files.size(); ++i) files.push_back({"f" + std::to_string(i), c.files[i]});
+    PrintedJob printed = print_job(c.options, files);
     ASSERT_FALSE(printed.model.sheets.empty());
     int64_t sheets = static_cast<int64_t>(printed.model.sheets.size());
     int64_t leaves = printed.model.sheets.back().leaf;
     EXPECT_EQ(sheets, c.sheets);
     EXPECT_EQ(leaves, c.leaves);
-    std::string last_line = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    std::string last_line = printed.run.out.substr(printed.run.out.rfind('\n', printed.run.out.size() - 2) + 1);
     EXPECT_EQ(last_line, closing_line(sheets, leaves));
   }
 }

@@ -6,39 +6,13 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pagemodel/kesto_sheet.h"
-#include "pcl/page_model.h"
-#include "test_support.h"
+#include "pagemodel/on_paper.h"
 
 namespace kesto::pcl {
 namespace {
-
-using testing::FakeSystem;
-using testing::RunResult;
-
-using Files = std::vector<std::pair<std::string, std::string>>;  // name, content
-
-PageModel print(std::vector<std::string> words, const Files& files) {
-  FakeSystem system;
-  for (const auto& [name, content] : files) {
-    system.add_file(name, content);
-    words.push_back(name);
-  }
-  words.push_back("-ojob.pcl");
-  RunResult run = testing::run_kesto(system, words);
-  EXPECT_EQ(run.status, 0) << run.err;
-  Interpretation result = interpret_pcl(run.pcl);
-  EXPECT_FALSE(result.error) << result.error->describe();
-  for (const Sheet& sheet : result.model.sheets) EXPECT_TRUE(sheet.lost.empty()) << "sheet " << sheet.number;
-  return result.model;
-}
-
-PageModel print(const std::string& content, std::vector<std::string> words = {"-l"}) {
-  return print(std::move(words), {{"f.txt", content}});
-}
 
 // The field of a line's number, as the printer shows it: trailing blanks
 // are not seen.
@@ -83,7 +57,7 @@ Row place_of(long long line, int rows_per_half) {
 TEST(LineNumbers, EveryLineHasItsNumberOnBothHalvesAndAcrossSheets) {
   std::string text;
   for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
-  PageModel model = print(text);
+  PageModel model = on_paper({"-l"}, {{"f.txt", text}});
   ASSERT_EQ(model.sheets.size(), 3u);
   for (int line = 1; line <= 300; ++line) {
     Row place = place_of(line, 61);
@@ -133,14 +107,14 @@ TEST(LineNumbers, TheTextKeepsSeventyFiveColumnsAfterTheField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = print(c.content);
+    PageModel model = on_paper({"-l"}, {{"f.txt", c.content}});
     expect_rows(model, c.rows);
   }
 }
 
 TEST(LineNumbers, OverprintingNeverReachesTheField) {
   // Whatever overprints a line, the field's columns hold its number alone.
-  PageModel model = print("abc\rxyz\r___\b\b\b...\n\b\b\bx\b\b\b\b_\n\rcr\r\b\n");
+  PageModel model = on_paper({"-l"}, {{"f.txt", "abc\rxyz\r___\b\b\b...\n\b\b\bx\b\b\b\b_\n\rcr\r\b\n"}});
   ASSERT_EQ(model.sheets.size(), 1u);
   std::string fields[3];
   for (const Glyph& glyph : model.sheets[0].glyphs)
@@ -152,7 +126,7 @@ TEST(LineNumbers, OverprintingNeverReachesTheField) {
 
 TEST(LineNumbers, NumbersPastFiveDigitsWidenTheFieldForTheirLine) {
   std::string text = lines_of(99998, "") + "nine\n" + std::string(80, 'w') + "\none\n" + std::string(150, 'v');
-  PageModel model = print(text);
+  PageModel model = on_paper({"-l"}, {{"f.txt", text}});
   std::optional<Place> nine = find_text(model, "99999 nine");
   ASSERT_TRUE(nine);
   EXPECT_EQ(nine->column, half_columns[nine->half].first);
@@ -184,8 +158,7 @@ TEST(LineNumbers, WithTheOtherOptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Each file counts from 1; the second starts on a sheet of its own.
-    Files files = {{"a.txt", lines_of(200, "alpha")}, {"b.txt", lines_of(10, "beta")}};
-    PageModel model = print(c.options, files);
+    PageModel model = on_paper(c.options, {{"a.txt", lines_of(200, "alpha")}, {"b.txt", lines_of(10, "beta")}});
     for (long long line : {1, c.rows_per_half, c.rows_per_half + 1, 2 * c.rows_per_half + 1, 200}) {
       Row place = place_of(line, c.rows_per_half);
       place.text = numbered(line, "alpha");
@@ -200,13 +173,12 @@ TEST(LineNumbers, WithTheOtherOptions) {
 }
 
 TEST(LineNumbers, WithUtf8TheColumnsCountCharacters) {
-  FakeSystem system;
   std::string e_acute = "\xC3\xA9", box = "\xE2\x94\x80";
   std::string text;
   for (int i = 0; i < 76; ++i) text += e_acute;
   text += "\n\xC3\xA9\xC3\xA9\tx\n";
   for (int i = 0; i < 80; ++i) text += box;
-  PageModel model = print(text, {"-l", "-u"});
+  PageModel model = on_paper({"-l", "-u"}, {{"f.txt", text}});
   ASSERT_EQ(model.sheets.size(), 1u);
   const Sheet& sheet = model.sheets[0];
   EXPECT_EQ(row_characters(sheet, 0, half_columns[0]), U"    1 " + std::u32string(75, U'é'));

@@ -6,21 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pagemodel/kesto_sheet.h"
-#include "pcl/page_model.h"
-#include "test_support.h"
+#include "pagemodel/on_paper.h"
 
 namespace kesto::pcl {
 namespace {
-
-using testing::RunResult;
-using testing::ScopedEnv;
-using testing::TempDir;
-
-using Files = std::vector<std::pair<std::string, std::string>>;  // name, content
 
 std::string numbered_lines(int n) {
   std::string text;
@@ -30,27 +22,7 @@ std::string numbered_lines(int n) {
 
 std::string records(int n) { return std::string(64 * static_cast<std::size_t>(n), 's'); }
 
-class Finished : public ::testing::Test {
- protected:
-  PageModel print(std::vector<std::string> options, const Files& files) {
-    for (const auto& [name, content] : files) options.push_back(dir.write(name, content));
-    RunResult run = testing::run_kesto(options);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    Interpretation result = interpret_pcl(run.pcl);
-    EXPECT_FALSE(result.error) << result.error->describe();
-    for (const Sheet& sheet : result.model.sheets) EXPECT_TRUE(sheet.lost.empty()) << "sheet " << sheet.number;
-    return result.model;
-  }
-  PageModel print(const std::string& content, std::vector<std::string> options = {}) {
-    return print(std::move(options), {{"f.txt", content}});
-  }
-
-  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", "1709802300"};  // 7 March 2024, 9:05 UTC
-  ScopedEnv no_environment_options{"KESTO", nullptr};
-  TempDir dir;
-};
-
-TEST_F(Finished, AFileThatFillsItsLastHalfOrSheetEndsThere) {
+TEST(Finished, AFileThatFillsItsLastHalfOrSheetEndsThere) {
   struct {
     const char* what;
     std::vector<std::string> options;
@@ -71,20 +43,20 @@ TEST_F(Finished, AFileThatFillsItsLastHalfOrSheetEndsThere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = print(c.content, c.options);
+    PageModel model = on_paper(c.options, {{"f.txt", c.content}});
     ASSERT_EQ(model.sheets.size(), c.sheets);
     EXPECT_EQ(half_text(model.sheets.back(), 1).empty(), c.last_right_half_blank);
   }
   // The full left half keeps its stamp on row 62.
-  PageModel model = print(numbered_lines(61));
+  PageModel model = on_paper({}, {{"f.txt", numbered_lines(61)}});
   EXPECT_EQ(find_text(model, "line 61"), (Place{1, 0, 60, 5}));
   EXPECT_EQ(find_all(model, "Page").size(), 1u);
   EXPECT_EQ(find_text(model, "Page  1")->row, 62);
 }
 
-TEST_F(Finished, ALineOfEightyOneCharactersTakesOneRow) {
+TEST(Finished, ALineOfEightyOneCharactersTakesOneRow) {
   std::string a81(81, 'a'), b81(81, 'b');
-  PageModel model = print(a81 + "\nnext\n" + b81);
+  PageModel model = on_paper({}, {{"f.txt", a81 + "\nnext\n" + b81}});
   EXPECT_EQ(find_text(model, a81), (Place{1, 0, 0, 5}));
   EXPECT_EQ(find_text(model, "next"), (Place{1, 0, 1, 5}));
   EXPECT_EQ(find_text(model, b81), (Place{1, 0, 2, 5}));
@@ -92,13 +64,13 @@ TEST_F(Finished, ALineOfEightyOneCharactersTakesOneRow) {
 
   std::string full_lines;
   for (int i = 0; i < 61; ++i) full_lines += a81 + "\n";
-  model = print(full_lines);
+  model = on_paper({}, {{"f.txt", full_lines}});
   ASSERT_EQ(model.sheets.size(), 1u);
   EXPECT_EQ(find_all(model, a81).size(), 61u);
   EXPECT_TRUE(half_text(model.sheets[0], 1).empty());
 }
 
-TEST_F(Finished, TheColumnFollowsTheCarriageBack) {
+TEST(Finished, TheColumnFollowsTheCarriageBack) {
   std::string bold_heading;
   for (int i = 0; i < 57; ++i) bold_heading += "B\bB";
   struct {
@@ -115,7 +87,7 @@ TEST_F(Finished, TheColumnFollowsTheCarriageBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = print(c.content);
+    PageModel model = on_paper({}, {{"f.txt", c.content}});
     ASSERT_EQ(model.sheets.size(), 1u);
     const Sheet& sheet = model.sheets[0];
     EXPECT_EQ(row_text(sheet, 0, 0), c.row_0);
@@ -126,7 +98,7 @@ TEST_F(Finished, TheColumnFollowsTheCarriageBack) {
   }
 }
 
-TEST_F(Finished, WithoutTheDividerEverySheetHasItsStamp) {
+TEST(Finished, WithoutTheDividerEverySheetHasItsStamp) {
   struct {
     const char* what;
     std::string content;
@@ -139,7 +111,7 @@ TEST_F(Finished, WithoutTheDividerEverySheetHasItsStamp) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = print(c.content, {"-v"});
+    PageModel model = on_paper({"-v"}, {{"f.txt", c.content}});
     ASSERT_EQ(model.sheets.size(), c.sheets);
     for (std::size_t i = 0; i < c.sheets; ++i) {
       std::string number = std::to_string(i + 1);
@@ -151,12 +123,12 @@ TEST_F(Finished, WithoutTheDividerEverySheetHasItsStamp) {
   }
 }
 
-TEST_F(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
+TEST(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
   // Files of 1, 2, 3 and 1 sheets, each with its own first line.
   auto file = [](const char* name, int lines) {
     return "start of " + std::string(name) + "\n" + numbered_lines(lines);
   };
-  Files files = {
+  std::vector<File> files = {
       {"a.txt", file("a", 10)}, {"b.txt", file("b", 200)}, {"c.txt", file("c", 300)}, {"d.txt", file("d", 10)}};
   struct First {
     Side side;
@@ -165,7 +137,7 @@ TEST_F(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
   struct {
     const char* what;
     std::vector<std::string> options;
-    Files files;
+    std::vector<File> files;
     std::vector<First> firsts;  // each file's first sheet
   } cases[] = {
       {"each file on a new leaf", {"-d"}, files,
@@ -182,7 +154,7 @@ TEST_F(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = print(c.options, c.files);
+    PageModel model = on_paper(c.options, c.files);
     std::size_t first = 0;
     for (const auto& [name, content] : c.files) {
       if (content.empty()) continue;

@@ -12,6 +12,7 @@
 
 #include "job/check_settings.h"
 #include "pagemodel/kesto_sheet.h"
+#include "pagemodel/on_paper.h"
 #include "pcl/page_model.h"
 #include "reference_printer.h"
 #include "test_support.h"
@@ -20,29 +21,9 @@ namespace kesto::pcl {
 namespace {
 
 using testing::FakeSystem;
-using testing::RunResult;
 
 // The fake system's clock: 7 March 2024, 9:05 UTC.
 const std::string stamp_time = " 3/07/2024  9:05";
-
-/// kesto's job for the words on a fake system holding the files.
-std::string job_of(std::vector<std::string> words, const std::vector<std::pair<std::string, std::string>>& files) {
-  FakeSystem system;
-  for (const auto& [path, content] : files) {
-    system.add_file(path, content);
-    words.push_back(path);
-  }
-  words.push_back("-ojob.pcl");
-  RunResult run = testing::run_kesto(system, words);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.pcl;
-}
-
-PageModel model_of(const std::string& job, Paper printer_paper = Paper::letter) {
-  Interpretation result = interpret_pcl(job, printer_paper);
-  EXPECT_FALSE(result.error) << result.error->describe();
-  return result.model;
-}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -103,7 +84,7 @@ TEST(Names, StampsKeepTheirDateTimeAndPageNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PageModel model = model_of(job_of(c.options, {{"dir/" + c.name, "left\fright"}}));
+    PageModel model = on_paper(c.options, {{"dir/" + c.name, "left\fright"}});
     ASSERT_EQ(model.sheets.size(), 1u);
     const Sheet& sheet = model.sheets[0];
     EXPECT_TRUE(sheet.lost.empty());
@@ -117,8 +98,8 @@ TEST(Names, StampsKeepTheirDateTimeAndPageNumber) {
 }
 
 // Seven files, so that the tabs take every place and come back to the first.
-std::vector<std::pair<std::string, std::string>> seven_files(const std::string& name) {
-  std::vector<std::pair<std::string, std::string>> files;
+std::vector<File> seven_files(const std::string& name) {
+  std::vector<File> files;
   for (char n = '1'; n <= '7'; ++n) files.push_back({std::string(1, n) + name, "text\n"});
   return files;
 }
@@ -137,8 +118,9 @@ TEST(Names, TabLabelsEndAtTheTabsRightEdgeAtEveryPlace) {
   const double places[] = {90, 590, 1090, 1590, 2090, 2590, 90};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string job = job_of(c.options, seven_files(forty));
-    PageModel model = model_of(job, c.paper);
+    PrintedJob printed = print_job(c.options, seven_files(forty), {.paper = c.paper});
+    const PageModel& model = printed.model;
+    const std::string& job = printed.run.pcl;
     ASSERT_EQ(model.sheets.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
       const Sheet& sheet = model.sheets[i];
@@ -154,7 +136,7 @@ TEST(Names, TabLabelsEndAtTheTabsRightEdgeAtEveryPlace) {
     // The margin for the label changes nothing else on the sheets.
     std::string without_limits = std::regex_replace(job, std::regex("\033&k4H\033&a[0-9]+M"), "");
     ASSERT_NE(without_limits, job);
-    PageModel before = model_of(without_limits, c.paper);
+    PageModel before = model_of(without_limits, {.paper = c.paper});
     ASSERT_EQ(before.sheets.size(), model.sheets.size());
     for (std::size_t i = 0; i < model.sheets.size(); ++i) {
       EXPECT_EQ(marks(model.sheets[i], false), marks(before.sheets[i], false)) << "sheet " << i + 1;
@@ -174,15 +156,15 @@ TEST(Names, OnA4TheTabSitsAsFarFromTheBottomEdgeAsOnLetter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.back());
     // Four screens: a screen file gets its tab once it reaches the right half.
-    std::vector<std::pair<std::string, std::string>> files = {{"f.txt", std::string(4 * 1024, 'x')}};
-    std::string letter_job = job_of(c.options, files);
+    std::vector<File> files = {{"f.txt", std::string(4 * 1024, 'x')}};
+    PrintedJob letter_job = print_job(c.options, files);
     std::vector<std::string> a4_options = c.options;
     a4_options.push_back("-a");
-    std::string a4_job = job_of(a4_options, files);
-    Sheet letter = model_of(letter_job).sheets.at(0);
+    std::string a4_job = print_job(a4_options, files).run.pcl;
+    Sheet letter = letter_job.model.sheets.at(0);
     for (Paper printer : {Paper::letter, Paper::a4}) {
       // The job asks for A4, whatever the printer's own setting.
-      Sheet a4 = model_of(a4_job, printer).sheets.at(0);
+      Sheet a4 = model_of(a4_job, {.paper = printer}).sheets.at(0);
       EXPECT_EQ(a4.paper, Paper::a4);
       EXPECT_EQ(a4.length_dots, 2480);
       EXPECT_GT(gap_below(a4), 0);
@@ -198,7 +180,7 @@ TEST(Names, OnA4TheTabSitsAsFarFromTheBottomEdgeAsOnLetter) {
     }
     // Without -a, the letter job's tab runs off an A4 sheet.
     if (c.options.size() == 1) {
-      EXPECT_LT(gap_below(model_of(letter_job, Paper::a4).sheets.at(0)), 0);
+      EXPECT_LT(gap_below(model_of(letter_job.run.pcl, {.paper = Paper::a4}).sheets.at(0)), 0);
     }
   }
 }

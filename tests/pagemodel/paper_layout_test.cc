@@ -5,19 +5,13 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pagemodel/kesto_sheet.h"
-#include "pcl/page_model.h"
-#include "test_support.h"
+#include "pagemodel/on_paper.h"
 
 namespace kesto::pcl {
 namespace {
-
-using testing::RunResult;
-using testing::ScopedEnv;
-using testing::TempDir;
 
 std::string numbered_lines(int from, int to) {
   std::string text;
@@ -31,8 +25,7 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-// SOURCE_DATE_EPOCH 1709802300 is 7 March 2024, 9:05 UTC.
-const char* const stamp_epoch = "1709802300";
+// The fake system's clock: 7 March 2024, 9:05 UTC.
 const std::string stamp_date = " 3/07/2024";
 const std::string stamp_time = " 9:05";
 
@@ -43,29 +36,8 @@ std::string half_footer(const std::string& name, int page) {
   return "File: " + padded(name, 48) + stamp_date + " " + stamp_time + " Page " + number;
 }
 
-class OnPaper : public ::testing::Test {
- protected:
-  /// The job for the files, in order, with the options in front of them.
-  PageModel print(std::vector<std::string> options, const std::vector<std::pair<std::string, std::string>>& files,
-                  const ModelOptions& printer = {}) {
-    for (const auto& [name, content] : files) options.push_back(dir.write(name, content));
-    RunResult run = testing::run_kesto(options);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    Interpretation result = interpret_pcl(run.pcl, printer);
-    EXPECT_FALSE(result.error) << result.error->describe();
-    return result.model;
-  }
-  PageModel print(const std::string& content, std::vector<std::string> options = {}) {
-    return print(std::move(options), {{"f.txt", content}});
-  }
-
-  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", stamp_epoch};
-  ScopedEnv no_environment_options{"KESTO", nullptr};
-  TempDir dir;
-};
-
-TEST_F(OnPaper, SixtyOneLinesFillTheLeftHalfAndNoRightHalfFollows) {
-  PageModel model = print(numbered_lines(61));
+TEST(OnPaper, SixtyOneLinesFillTheLeftHalfAndNoRightHalfFollows) {
+  PageModel model = on_paper({}, {{"f.txt", numbered_lines(61)}});
   ASSERT_EQ(model.sheets.size(), 1u);
   std::vector<std::string> left = half_text(model.sheets[0], 0);
   ASSERT_EQ(left.size(), 63u);
@@ -75,37 +47,37 @@ TEST_F(OnPaper, SixtyOneLinesFillTheLeftHalfAndNoRightHalfFollows) {
   EXPECT_TRUE(half_text(model.sheets[0], 1).empty());
 }
 
-TEST_F(OnPaper, LineSixtyTwoStandsOnRowZeroOfTheRightHalf) {
-  PageModel model = print(numbered_lines(62));
+TEST(OnPaper, LineSixtyTwoStandsOnRowZeroOfTheRightHalf) {
+  PageModel model = on_paper({}, {{"f.txt", numbered_lines(62)}});
   EXPECT_EQ(find_text(model, "line 61"), (Place{1, 0, 60, 5}));
   EXPECT_EQ(find_text(model, "line 62"), (Place{1, 1, 0, 92}));
 }
 
-TEST_F(OnPaper, HundredTwentyTwoLinesFillOneSheet) {
-  PageModel model = print(numbered_lines(122));
+TEST(OnPaper, HundredTwentyTwoLinesFillOneSheet) {
+  PageModel model = on_paper({}, {{"f.txt", numbered_lines(122)}});
   ASSERT_EQ(model.sheets.size(), 1u);
   EXPECT_EQ(find_text(model, "line 122"), (Place{1, 1, 60, 92}));
   EXPECT_EQ(row_text(model.sheets[0], 62, 1), half_footer("f.txt", 2));
 }
 
-TEST_F(OnPaper, TheDividerRunsInHalfRowsFromRowZeroToThePrintLength) {
+TEST(OnPaper, TheDividerRunsInHalfRowsFromRowZeroToThePrintLength) {
   struct {
     std::vector<std::string> options;
     int print_length;
   } cases[] = {{{}, 62}, {{"-x"}, 62}, {{"-p50"}, 50}, {{"-i"}, 65}};
   for (const auto& c : cases) {
-    PageModel model = print(numbered_lines(200), c.options);
+    PageModel model = on_paper(c.options, {{"f.txt", numbered_lines(200)}});
     for (const Sheet& sheet : model.sheets) {
       std::vector<double> expected;
       for (int mark = 0; mark <= 2 * c.print_length; ++mark) expected.push_back(mark / 2.0);
       EXPECT_EQ(divider_rows(sheet), expected) << "-p" << c.print_length << " sheet " << sheet.number;
     }
   }
-  EXPECT_TRUE(divider_rows(print(numbered_lines(200), {"-v"}).sheets[0]).empty());
+  EXPECT_TRUE(divider_rows(on_paper({"-v"}, {{"f.txt", numbered_lines(200)}}).sheets[0]).empty());
 }
 
-TEST_F(OnPaper, FootersStandOnThePrintLengthRowBelowAnEmptyRow) {
-  PageModel model = print(numbered_lines(200), {"-p50"});
+TEST(OnPaper, FootersStandOnThePrintLengthRowBelowAnEmptyRow) {
+  PageModel model = on_paper({"-p50"}, {{"f.txt", numbered_lines(200)}});
   std::vector<std::string> left = half_text(model.sheets[0], 0);
   ASSERT_EQ(left.size(), 51u);
   EXPECT_EQ(left[48], "line 49");
@@ -115,8 +87,8 @@ TEST_F(OnPaper, FootersStandOnThePrintLengthRowBelowAnEmptyRow) {
   EXPECT_EQ(row_text(model.sheets[0], 50, 1), half_footer("f.txt", 2));
 }
 
-TEST_F(OnPaper, WithoutTheDividerEachSheetGetsOneFullWidthFooter) {
-  PageModel model = print(numbered_lines(250), {"-v"});
+TEST(OnPaper, WithoutTheDividerEachSheetGetsOneFullWidthFooter) {
+  PageModel model = on_paper({"-v"}, {{"f.txt", numbered_lines(250)}});
   ASSERT_EQ(model.sheets.size(), 3u);
   for (int sheet = 1; sheet <= 2; ++sheet) {
     EXPECT_EQ(row_text(model.sheets[sheet - 1], 62, full_width),
@@ -129,7 +101,7 @@ TEST_F(OnPaper, WithoutTheDividerEachSheetGetsOneFullWidthFooter) {
   EXPECT_EQ(find_text(model, "line 250"), (Place{3, 0, 5, 5}));
 }
 
-TEST_F(OnPaper, TopMarginFollowsThePrintLengthExceptForScreensAndIbmMode) {
+TEST(OnPaper, TopMarginFollowsThePrintLengthExceptForScreensAndIbmMode) {
   struct {
     const char* what;
     std::vector<std::string> options;
@@ -142,14 +114,14 @@ TEST_F(OnPaper, TopMarginFollowsThePrintLengthExceptForScreensAndIbmMode) {
       {"IBM mode 4, screens too", {"-i", "-s"}, 4},
   };
   for (const auto& c : cases) {
-    PageModel model = print(std::string(64, 'x'), c.options);
+    PageModel model = on_paper(c.options, {{"f.txt", std::string(64, 'x')}});
     ASSERT_FALSE(model.sheets.empty()) << c.what;
     EXPECT_EQ(model.sheets[0].top_margin_dots, c.top_margin_lines * 35) << c.what;
   }
 }
 
-TEST_F(OnPaper, IndexTabsStepFromFileToFileAndKeepTheirPlaceWithinAFile) {
-  PageModel model = print({"-m1"}, {{"a.txt", numbered_lines(10)},
+TEST(OnPaper, IndexTabsStepFromFileToFileAndKeepTheirPlaceWithinAFile) {
+  PageModel model = on_paper({"-m1"}, {{"a.txt", numbered_lines(10)},
                                     {"b.txt", numbered_lines(10)},
                                     {"c.txt", numbered_lines(250)},
                                     {"d.txt", numbered_lines(10)}});
@@ -170,14 +142,14 @@ TEST_F(OnPaper, IndexTabsStepFromFileToFileAndKeepTheirPlaceWithinAFile) {
   }
 }
 
-TEST_F(OnPaper, ScreensNumberTheirLinesAndRunOnAcrossTheHalves) {
+TEST(OnPaper, ScreensNumberTheirLinesAndRunOnAcrossTheHalves) {
   std::string blocks;
   for (int screen = 0; screen < 4; ++screen) {
     for (int line = 0; line < 16; ++line) {
       blocks += padded("S" + std::to_string(screen) + "L" + std::to_string(line), 64);
     }
   }
-  PageModel model = print(blocks, {"-s"});
+  PageModel model = on_paper({"-s"}, {{"f.txt", blocks}});
   ASSERT_EQ(model.sheets.size(), 1u);
   EXPECT_EQ(find_text(model, "Screen 0"), (Place{1, 0, 0, 12}));
   EXPECT_EQ(row_text(model.sheets[0], 1, 0), "    0: S0L0");
@@ -191,8 +163,8 @@ TEST_F(OnPaper, ScreensNumberTheirLinesAndRunOnAcrossTheHalves) {
   EXPECT_EQ(row_text(model.sheets[0], 62, 1), half_footer("f.txt", 2));
 }
 
-TEST_F(OnPaper, IbmModeHoldsSixtySixLinesAHalfWithoutFooterOrTab) {
-  PageModel model = print(numbered_lines(131), {"-i", "-m1"});
+TEST(OnPaper, IbmModeHoldsSixtySixLinesAHalfWithoutFooterOrTab) {
+  PageModel model = on_paper({"-i", "-m1"}, {{"f.txt", numbered_lines(131)}});
   ASSERT_EQ(model.sheets.size(), 1u);
   EXPECT_EQ(find_text(model, "line 66"), (Place{1, 0, 65, 5}));
   EXPECT_EQ(find_text(model, "line 67"), (Place{1, 1, 0, 92}));
@@ -201,7 +173,7 @@ TEST_F(OnPaper, IbmModeHoldsSixtySixLinesAHalfWithoutFooterOrTab) {
   EXPECT_TRUE(index_tabs(model.sheets[0]).empty());
 }
 
-TEST_F(OnPaper, DuplexFilesStartOnAFrontUnlessCombined) {
+TEST(OnPaper, DuplexFilesStartOnAFrontUnlessCombined) {
   // Under -d without -c kesto ends a file's last sheet with ESC &a1G, which
   // ejects the marked page and puts the next on a front, so the second file
   // starts on leaf 3 whichever way the printer reads the command; combined,
@@ -220,7 +192,7 @@ TEST_F(OnPaper, DuplexFilesStartOnAFrontUnlessCombined) {
   for (const auto& c : cases) {
     ModelOptions printer;
     printer.side_rule = c.side_rule;
-    PageModel model = print(c.options, {{"a.txt", numbered_lines(250)}, {"b.txt", "second file\n"}}, printer);
+    PageModel model = on_paper(c.options, {{"a.txt", numbered_lines(250)}, {"b.txt", "second file\n"}}, printer);
     ASSERT_EQ(model.sheets.size(), 4u);
     EXPECT_EQ(model.sheets[1].side, Side::back);
     EXPECT_EQ(model.sheets[2].side, Side::front);
@@ -232,12 +204,12 @@ TEST_F(OnPaper, DuplexFilesStartOnAFrontUnlessCombined) {
   }
 }
 
-TEST_F(OnPaper, PaperBinReachesEverySheet) {
-  PageModel model = print(numbered_lines(200), {"-b2"});
+TEST(OnPaper, PaperBinReachesEverySheet) {
+  PageModel model = on_paper({"-b2"}, {{"f.txt", numbered_lines(200)}});
   for (const Sheet& sheet : model.sheets) EXPECT_EQ(sheet.paper_source, 4);
 }
 
-TEST_F(OnPaper, AListingWithLongLinesTabsAndFormFeedsLosesNoCharacter) {
+TEST(OnPaper, AListingWithLongLinesTabsAndFormFeedsLosesNoCharacter) {
   std::string long_line;
   for (int i = 0; i < 200; ++i) long_line += static_cast<char>('a' + i % 26);
   std::string content;
@@ -248,7 +220,7 @@ TEST_F(OnPaper, AListingWithLongLinesTabsAndFormFeedsLosesNoCharacter) {
     content += std::string(80, '-') + "\tY\n";  // the tab runs past the half, Y starts the next row
     content += numbered_lines(1, 70) + "\f\f";
   }
-  PageModel model = print({"-m1", "-d"}, {{"one.c", content}, {"two.c", content}});
+  PageModel model = on_paper({"-m1", "-d"}, {{"one.c", content}, {"two.c", content}});
   ASSERT_GE(model.sheets.size(), 6u);
   for (const Sheet& sheet : model.sheets) {
     EXPECT_TRUE(sheet.lost.empty()) << "sheet " << sheet.number << " lost " << sheet.lost.size();

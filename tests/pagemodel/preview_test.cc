@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "pagemodel/on_paper.h"
 #include "pcl/page_model.h"
 #include "test_support.h"
 
@@ -85,14 +86,11 @@ class Preview : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.empty() ? contents(out) : "",
             contents(dir.path() + "/err")};
   }
-  /// kesto's job for the files, one per text.
-  std::string job_bytes(const std::vector<std::string>& texts, std::vector<std::string> options) {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      options.push_back(dir.write("file" + std::to_string(i + 1) + ".txt", texts[i]));
-    }
-    RunResult run = run_kesto(options);
-    EXPECT_EQ(run.status, 0);
-    return run.pcl;
+  /// kesto's job for the files file1.txt, file2.txt, ..., one per text.
+  static std::string job_bytes(const std::vector<std::string>& texts, std::vector<std::string> options) {
+    std::vector<pcl::File> files;
+    for (std::size_t i = 0; i < texts.size(); ++i) files.push_back({"file" + std::to_string(i + 1) + ".txt", texts[i]});
+    return pcl::print_job(std::move(options), files).run.pcl;
   }
   /// A kesto job for the text, written to job.pcl.
   std::string job(const std::string& text, std::vector<std::string> options) {
@@ -103,8 +101,7 @@ class Preview : public ::testing::Test {
     return contents(dir.path() + "/tool.out");
   }
 
-  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", "1709802300"};
-  ScopedEnv no_environment_options{"KESTO", nullptr};
+  ScopedEnv fixed_time{"SOURCE_DATE_EPOCH", "1709802300"};  // the date of kesto-preview's PDFs
   TempDir dir;
 };
 
@@ -310,8 +307,7 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
     ToolRun run = preview(path + " -o " + dir.path() + "/job.pdf");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, dir.path() + "/job.pdf\n");
-    pcl::Interpretation model = pcl::interpret_pcl(pcl);
-    ASSERT_FALSE(model.error);
+    pcl::PageModel model = pcl::model_of(pcl);
 
     std::string pdf = dir.path() + "/job.pdf";
     std::string info = text_of("pdfinfo -f 1 -l 99 " + pdf);
@@ -328,8 +324,8 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
       if (sheet == 0) {
         EXPECT_TRUE(pages[page].empty());
       } else {
-        ASSERT_LE(static_cast<std::size_t>(sheet), model.model.sheets.size());
-        EXPECT_TRUE(same_words(model_words(model.model.sheets[sheet - 1]), pages[page]));
+        ASSERT_LE(static_cast<std::size_t>(sheet), model.sheets.size());
+        EXPECT_TRUE(same_words(model_words(model.sheets[sheet - 1]), pages[page]));
       }
     }
   }

@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "pagemodel/kesto_sheet.h"
-#include "pcl/page_model.h"
-#include "test_support.h"
+#include "pagemodel/on_paper.h"
 
 namespace kesto::pcl {
 namespace {
-
-using testing::FakeSystem;
-using testing::RunResult;
 
 std::string sample() {
   std::ifstream file(KESTO_UTF8_SAMPLE, std::ios::binary);
@@ -26,18 +22,10 @@ std::string sample() {
   return text.str();
 }
 
-Sheet only_sheet(const std::vector<std::string>& words, const std::string& path, const std::string& content) {
-  FakeSystem system;
-  system.add_file(path, content);
-  std::vector<std::string> all = words;
-  all.push_back(path);
-  all.push_back("-ojob.pcl");
-  RunResult run = testing::run_kesto(system, all);
-  EXPECT_EQ(run.status, 0) << run.err;
-  Interpretation result = interpret_pcl(run.pcl);
-  EXPECT_FALSE(result.error) << result.error->describe();
-  EXPECT_EQ(result.model.sheets.size(), 1u);
-  return result.model.sheets.empty() ? Sheet{} : result.model.sheets.front();
+// The job's one sheet.
+Sheet only_sheet(const PageModel& model) {
+  EXPECT_EQ(model.sheets.size(), 1u);
+  return model.sheets.empty() ? Sheet{} : model.sheets.front();
 }
 
 std::u32string repeated(char32_t c, std::size_t n) { return std::u32string(n, c); }
@@ -64,7 +52,7 @@ std::string utf8_of(const std::u32string& text) {
 // and the characters of neither set print as '?', the overlong form, the
 // surrogate and the cut sequence as single Windows Latin 1 bytes.
 TEST(Utf8, TheSampleShowsEveryCharacterInItsColumn) {
-  Sheet sheet = only_sheet({"-u"}, "sample.txt", sample());
+  Sheet sheet = only_sheet(on_paper({"-u"}, {{"sample.txt", sample()}}));
   const std::u32string expected[] = {
       U"/* café – “naïve” façade, 50 €, Grüße */",
       U"±µ° — ‘x’ … Œuvre Šž ™ ½",
@@ -98,7 +86,7 @@ TEST(Utf8, TheSampleShowsEveryCharacterInItsColumn) {
 // Without -u the same file prints byte by byte in the printer's PC-8, as
 // it always has: every byte a column, so the accents come out as pairs.
 TEST(Utf8, WithoutTheOptionEachByteIsAColumn) {
-  Sheet sheet = only_sheet({}, "sample.txt", sample());
+  Sheet sheet = only_sheet(on_paper({}, {{"sample.txt", sample()}}));
   EXPECT_EQ(utf8_of(row_characters(sheet, 1, half_columns[0]).substr(0, 2)), utf8_of(U"┬▒"));
   // 90 é of two bytes each: 81, 81 and 18 columns.
   EXPECT_EQ(row_characters(sheet, 6, half_columns[0]).size(), 81u);
@@ -109,12 +97,12 @@ TEST(Utf8, WithoutTheOptionEachByteIsAColumn) {
 TEST(Utf8, NamesInTheStampAndOnTheTabAreCharacters) {
   // 60 characters: the stamp keeps the first 3 and the last 42.
   std::string long_name = "Ωmega-" + utf8_of(repeated(U'ü', 50)) + ".txt";
-  Sheet sheet = only_sheet({"-u"}, long_name, "x\n");
+  Sheet sheet = only_sheet(on_paper({"-u"}, {{long_name, "x\n"}}));
   std::u32string stamp = row_characters(sheet, 62, half_columns[0]);
   EXPECT_EQ(utf8_of(stamp.substr(0, 6 + 48)), utf8_of(U"File: Ωme..." + repeated(U'ü', 38) + U".txt"));
   EXPECT_EQ(utf8_of(stamp.substr(6 + 48)), utf8_of(U" 3/07/2024  9:05 Page  1"));
 
-  Sheet tabbed = only_sheet({"-u", "-m1", "-nGrüße ─ │"}, "a.txt", "x\n");
+  Sheet tabbed = only_sheet(on_paper({"-u", "-m1", "-nGrüße ─ │"}, {{"a.txt", "x\n"}}));
   ASSERT_EQ(index_tabs(tabbed).size(), 1u);
   EXPECT_EQ(utf8_of(index_tabs(tabbed)[0].label_characters), utf8_of(U"Grüße ─ │"));
   // The stamp after the tab's label is in Windows Latin 1 again.
