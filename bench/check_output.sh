@@ -44,7 +44,11 @@ i=0; while [ $i -lt 300 ]; do echo "line $i of a file that fills several halves 
 random_bytes 20000 > random.bin
 # A screen file: 1024-byte blocks of 64-byte lines, NULs, CR LF, a short tail.
 { repeat 16 "$(repeat 64 s)"; printf 'line with nul\0hidden'; repeat 1004 ' '; repeat 1000 t; printf '\r\nu'; } > screens.blk
-find /usr/include -type f -name '*.h' | LC_ALL=C sort | head -n 200 | xargs cat > real.h
+# The C library's own headers where dpkg can name them: the headers of other
+# packages come and go as packages are installed, and would change this
+# input between a run before a change and one after it.
+{ dpkg-query -L libc6-dev 2>/dev/null | grep '^/usr/include/.*\.h$' || find /usr/include -type f -name '*.h'; } |
+  LC_ALL=C sort | head -n 200 | xargs cat > real.h
 # The same with CR LF line ends: a CR every line, dropped in place.
 sed 's/$/\r/' real.h > real_crlf.h
 mkdir dir
