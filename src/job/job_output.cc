@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cinttypes>
 
+#include "job/output_choice.h"
+
 namespace kesto {
 namespace {
 
 constexpr int exit_output_failed = 255;
+constexpr int exit_nothing_printed = 1;
 
 void report_unopened_output(Job& job, const platform::Error& error) {
   if (job.output_kind == platform::OutputKind::spooler && error.code == ENOENT)
@@ -24,32 +27,80 @@ std::string job_title(const Job& job) {
   return title;
 }
 
+// The paper of every copy: the printer makes each sheet that many times.
 void print_closing_line(Job& job) {
-  const SheetCount& count = job.layout.count;
+  SheetCount count = job.layout.range.printed;
+  count.sheets *= job.settings.copies;
+  count.leaves *= job.settings.copies;
   std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper.\n", count.sheets,
                count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves");
+}
+
+void say_cannot_open(Job& job, const platform::Error& error) {
+  std::fprintf(job.messages, "Error opening print device: %s\n", job.settings.output_name);
+  report_unopened_output(job, error);
+}
+
+// Nowhere for a count; with a range that starts past sheet 1 the output is
+// opened only when the range's first byte goes, so that a range beyond the
+// job opens nothing; else the output, now.
+bool open_sink(Job& job) {
+  const char* name = job.settings.output_name;
+  if (job.settings.count_only) {
+    job.sink = std::make_unique<NowhereSink>();
+  } else if (job.layout.range.asked.first > 1) {
+    auto late = std::make_unique<OutputOpenedLate>(job.system, name);
+    job.late_output = late.get();
+    job.sink = std::move(late);
+  } else {
+    platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
+    if (!opened.file) {
+      say_cannot_open(job, opened.error);
+      return false;
+    }
+    job.sink = std::move(opened.file);
+  }
+  return true;
+}
+
+std::string sheets_text(int64_t sheets) { return std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets"); }
+
+// A range that held no sheet of the job has sent nothing; a range widened to
+// whole leaves says which sheets it printed. False for the first.
+bool report_range(Job& job) {
+  const RangeState& range = job.layout.range;
+  if (job.settings.sheet_range == nullptr) return true;
+  std::string option = std::string("-r") + job.settings.sheet_range;
+  if (range.printed.sheets == 0) {
+    report(job, option + ": the job has " + sheets_text(job.layout.count.sheets) + "; nothing was written");
+    return false;
+  }
+  if (range_widened(range))
+    report(job, option + ": sheets " + std::to_string(range.first_printed) + " to " +
+                    std::to_string(range.last_printed) + " are printed: in duplex a range takes whole leaves");
+  return true;
 }
 
 }  // namespace
 
 bool open_job_output(Job& job) {
-  const char* name = job.settings.output_name;
-  platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
-  if (!opened.file) {
-    std::fprintf(job.messages, "Error opening print device: %s\n", name);
-    report_unopened_output(job, opened.error);
-    return false;
-  }
-  job.sink = std::move(opened.file);
+  if (!open_sink(job)) return false;
   open_stream(job.out, *job.sink);
   put_job_header(job.out, job.setup);
+  start_range(job.layout.range, job.out, job.setup.duplex);
   for (; job.pending_front_sides > 0; --job.pending_front_sides) put_front_side(job.out);
   return true;
 }
 
 int finish_job(Job& job) {
+  end_range(job.out);
+  if (!report_range(job)) return exit_nothing_printed;
   put_job_end(job.out);
   flush(job.out);
+  if (job.late_output && job.late_output->opening_failed()) {
+    say_cannot_open(job, *job.late_output->opening_failed());
+    return exit_nothing_printed;
+  }
   // The job is whole: from here its handover to the spooler is not cut short.
   if (job.output_kind == platform::OutputKind::spooler) job.interrupts_held = job.system.hold_interrupts();
   job.sink->set_title(job_title(job));
