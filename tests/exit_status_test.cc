@@ -101,6 +101,31 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
   }
 }
 
+// A range that starts after sheet 1 opens the output only when its first
+// sheet goes out: the output that cannot be opened is found then, and the
+// job still sends nothing.
+TEST_F(ExitStatus, AnOutputThatCannotBeOpenedForARangeIsOneToo) {
+  struct {
+    const char* output;
+    int error;
+    std::string err;
+  } cases[] = {
+      {"job.pcl", EACCES, "kesto: job.pcl: Permission denied\n"},
+      {"PRN", ENOENT, "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    FakeSystem system;
+    system.add_file("a.txt", std::string(300, '\n'));
+    system.refused_outputs[c.output] = c.error;
+    RunResult r = run_kesto(system, {std::string("-o") + c.output, "-r2", "a.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(system.outputs.empty());
+    EXPECT_EQ(r.out, banner + std::string("Now printing file: a.txt\nError opening print device: ") + c.output + "\n");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ExitStatus, EveryFailureSaysWhyAndTheJobGoesOn) {
   FakeSystem system;
   system.add_file("a.txt", "a\n");
