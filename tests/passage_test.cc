@@ -137,10 +137,13 @@ TEST(Passage, WithheldNothingReachesTheSinkUntilASheetIsSent) {
     put(out, "HEADER");
     out.withheld = true;
     set_passage(out, Passage::drop);
+    // More job-level bytes than a piece: a font, say.
+    const std::string font(piece_size + 1, 'F');
     std::string job_level;
     for (std::size_t i = 0; i < 3; ++i) {
       put_sheet(out, i, {Passage::drop, big, false, {0, big - 1}});
-      job_level += job_level_of(i, {Passage::drop, big, false, {0, big - 1}});
+      put_job_level(out, font);
+      job_level += job_level_of(i, {Passage::drop, big, false, {0, big - 1}}) + font;
       set_passage(out, Passage::drop);
     }
     EXPECT_TRUE(sink.writes.empty());

@@ -94,6 +94,8 @@ TEST(SheetRange, PrintsThoseSheetsOfTheWholeJobCellForCell) {
       {"duplex to the end", {"-d"}, ten_sheets, "-r6-", 5, 10, true},
       {"duplex, combined: a file starts on a back", {"-d", "-c"}, ten_sheets, "-r5", 5, 6, true},
       {"duplex, combined, from a back", {"-d", "-c"}, ten_sheets, "-r4-5", 3, 6, true},
+      {"duplex, combined: a file's first sheet on a back", {"-d", "-c"}, ten_sheets, "-r8", 7, 8, true},
+      {"duplex, combined: a file's last sheet on a front", {"-d", "-c"}, ten_sheets, "-r7", 7, 8, true},
       {"duplex with tabs, without the divider", {"-d", "-v", "-m1"}, ten_sheets, "-r6-7", 5, 7, true},
       {"duplex, UTF-8", {"-d", "-u"}, ten_sheets_utf8, "-r4-5", 3, 6, true},
       {"duplex, a held front larger than the buffer, kept", {"-d"}, large_front, "-r2-3", 1, 4, true},
