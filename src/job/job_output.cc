@@ -41,50 +41,15 @@ void say_cannot_open(Job& job, const platform::Error& error) {
   report_unopened_output(job, error);
 }
 
-// Nowhere for a count; with a range that starts past sheet 1 the output is
-// opened only when the range's first byte goes, so that a range beyond the
-// job opens nothing; else the output, now.
-bool open_sink(Job& job) {
-  const char* name = job.settings.output_name;
-  if (job.settings.count_only) {
-    job.sink = std::make_unique<NowhereSink>();
-  } else if (job.layout.range.asked.first > 1) {
-    auto late = std::make_unique<OutputOpenedLate>(job.system, name);
-    job.late_output = late.get();
-    job.sink = std::move(late);
-  } else {
-    platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
-    if (!opened.file) {
-      say_cannot_open(job, opened.error);
-      return false;
-    }
-    job.sink = std::move(opened.file);
-  }
-  return true;
-}
-
-std::string sheets_text(int64_t sheets) { return std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets"); }
-
-// A range that held no sheet of the job has sent nothing; a range widened to
-// whole leaves says which sheets it printed. False for the first.
-bool report_range(Job& job) {
-  const RangeState& range = job.layout.range;
-  if (job.settings.sheet_range == nullptr) return true;
-  std::string option = std::string("-r") + job.settings.sheet_range;
-  if (range.printed.sheets == 0) {
-    report(job, option + ": the job has " + sheets_text(job.layout.count.sheets) + "; nothing was written");
-    return false;
-  }
-  if (range_widened(range))
-    report(job, option + ": sheets " + std::to_string(range.first_printed) + " to " +
-                    std::to_string(range.last_printed) + " are printed: in duplex a range takes whole leaves");
-  return true;
-}
-
 }  // namespace
 
 bool open_job_output(Job& job) {
-  if (!open_sink(job)) return false;
+  platform::Opened<platform::OutputSink> opened = open_chosen_output(job);
+  if (!opened.file) {
+    say_cannot_open(job, opened.error);
+    return false;
+  }
+  job.sink = std::move(opened.file);
   open_stream(job.out, *job.sink);
   put_job_header(job.out, job.setup);
   start_range(job.layout.range, job.out, job.setup.duplex);

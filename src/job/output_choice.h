@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Outputs for the job control options: nowhere at all, for a count (-w),
 // and the named output opened only when the job's first byte is sent, so
-// that a range of sheets beyond the job (-r) leaves every output as it was.
+// that a range of sheets beyond the job (-r) leaves every output as it was;
+// and what a range says at the job's end.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "job/job.h"
 #include "platform/system.h"
 
 namespace kesto {
@@ -39,5 +41,15 @@ class OutputOpenedLate final : public platform::OutputSink {
   std::unique_ptr<platform::OutputSink> opened_;
   std::optional<platform::Error> opening_failed_;
 };
+
+/// The job's output: nowhere for a count; with a range that starts past
+/// sheet 1 the output opened at the first write (job.late_output), so that
+/// a range beyond the job opens nothing; else the output, opened now.
+platform::Opened<platform::OutputSink> open_chosen_output(Job& job);
+
+/// After the job's last sheet, for a range: says that it held no sheet of
+/// the job (false: nothing is to be sent), or which sheets it printed when
+/// it took whole leaves.
+bool report_range(Job& job);
 
 }  // namespace kesto

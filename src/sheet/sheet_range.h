@@ -22,7 +22,7 @@ struct SheetRange {
 /// What the range has let through so far.
 struct RangeState {
   SheetRange asked;
-  SheetCount printed;  ///< the sheets sent, and the leaves they take
+  SheetCount printed;         ///< the sheets sent, and the leaves they take
   int64_t first_printed = 0;  ///< 0 while none was sent
   int64_t last_printed = 0;
   bool front_printed = false;  ///< the last sheet was a front, and was sent

@@ -26,9 +26,7 @@ std::string closing_line(int64_t sheets, int64_t leaves) {
          (leaves == 1 ? " leaf" : " leaves") + " of paper.\n";
 }
 
-std::string last_line(const std::string& text) {
-  return text.substr(text.rfind('\n', text.size() - 2) + 1);
-}
+std::string last_line(const std::string& text) { return text.substr(text.rfind('\n', text.size() - 2) + 1); }
 
 std::vector<std::string> with(std::vector<std::string> words, const std::string& more) {
   words.push_back(more);
@@ -170,11 +168,12 @@ TEST(Copies, TheHeaderAsksThePrinterForThemAndTheCountHasThemAll) {
 
 // The examples of the README, and the files they would find.
 const std::vector<File> example_files = {
-    {"notes.txt", lines(200)},        {"src/main.c", lines(130)},     {"src/util.c", lines(500)},
-    {"report.txt", lines(900)},       {"chapter1.txt", lines(300)},   {"chapter2.txt", lines(150)},
-    {"a.c", lines(100)},              {"b.c", lines(250)},            {"c.c", lines(400)},
-    {"notes.md", lines(90, "caf\xc3\xa9 \xe2\x94\x80 ")},              {"listing.txt", lines(200)},
-    {"forth.blk", std::string(20 * 1024, 's')},
+    {"notes.txt", lines(200)},    {"src/main.c", lines(130)},
+    {"src/util.c", lines(500)},   {"report.txt", lines(900)},
+    {"chapter1.txt", lines(300)}, {"chapter2.txt", lines(150)},
+    {"a.c", lines(100)},          {"b.c", lines(250)},
+    {"c.c", lines(400)},          {"notes.md", lines(90, "caf\xc3\xa9 \xe2\x94\x80 ")},
+    {"listing.txt", lines(200)},  {"forth.blk", std::string(20 * 1024, 's')},
 };
 
 TEST(CountOnly, SaysWhatTheJobWouldTakeAndOpensNoOutput) {
@@ -209,7 +208,8 @@ TEST(CountOnly, SaysWhatTheJobWouldTakeAndOpensNoOutput) {
     ASSERT_EQ(printed.outputs.size(), 1u);
     PageModel model = model_of(printed.outputs.begin()->second);
     ASSERT_FALSE(model.sheets.empty());
-    std::string done = closing_line(copies * static_cast<int64_t>(model.sheets.size()), copies * model.sheets.back().leaf);
+    std::string done =
+        closing_line(copies * static_cast<int64_t>(model.sheets.size()), copies * model.sheets.back().leaf);
 
     FakeRun counted = run(with(e.words, "-w"), example_files, e.kesto);
     EXPECT_EQ(counted.result.status, 0) << counted.result.err;
