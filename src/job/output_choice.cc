@@ -7,12 +7,10 @@ namespace kesto {
 std::optional<platform::Error> OutputOpenedLate::write(const char* data, std::size_t count) {
   if (!opened_ && !opening_failed_) {
     platform::Opened<platform::OutputSink> opened = system_.open_output(name_);
-    if (opened.file) {
+    if (opened.file)
       opened_ = std::move(opened.file);
-      opened_->set_title(title_);
-    } else {
+    else
       opening_failed_ = opened.error;
-    }
   }
   if (opening_failed_) return opening_failed_;
   return opened_->write(data, count);
@@ -21,8 +19,8 @@ std::optional<platform::Error> OutputOpenedLate::write(const char* data, std::si
 // Never written, never opened: there is nothing to close.
 std::optional<std::string> OutputOpenedLate::close() { return opened_ ? opened_->close() : std::nullopt; }
 
+// The job is given its title once it is whole, and so written.
 void OutputOpenedLate::set_title(const std::string& title) {
-  title_ = title;
   if (opened_) opened_->set_title(title);
 }
 

@@ -37,7 +37,6 @@ class OutputOpenedLate final : public platform::OutputSink {
  private:
   platform::System& system_;
   std::string name_;
-  std::string title_;
   std::unique_ptr<platform::OutputSink> opened_;
   std::optional<platform::Error> opening_failed_;
 };
