@@ -29,6 +29,8 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
   const std::string letter = " lines on letter paper";
   const std::string fits = ": the number does not fit in 16 bits (-32768 to 32767)";
   const std::string no_name = ": the output needs a name: a file, a device, or PRN for the printer";
+  const std::string sheets =
+      ": the sheets must be FIRST, FIRST- or FIRST-LAST, numbers from 1 to 32767 with FIRST no more than LAST";
   struct {
     const char* what;
     std::vector<std::string> words;
@@ -70,6 +72,18 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
        "kesto: -p99999 (from KESTO)" + fits},
       {"an output without a name", {"-o"}, nullptr, "kesto: -o" + no_name},
       {"an output without a name from KESTO", {}, "-o", "kesto: -o (from KESTO)" + no_name},
+      {"no copy at all", {"-k0"}, nullptr, "kesto: -k0: the number of copies must be 1 to 999"},
+      {"more copies than a printer counts", {"-k1000"}, nullptr, "kesto: -k1000: the number of copies must be 1 to 999"},
+      {"copies from KESTO", {}, "-k-2", "kesto: -k-2 (from KESTO): the number of copies must be 1 to 999"},
+      {"no sheet 0", {"-r0"}, nullptr, "kesto: -r0" + sheets},
+      {"a range that ends before it starts", {"-r5-2"}, nullptr, "kesto: -r5-2" + sheets},
+      {"a range without a number", {"-r"}, nullptr, "kesto: -r" + sheets},
+      {"a range of words", {"-rfive"}, nullptr, "kesto: -rfive" + sheets},
+      {"a range with more behind it", {"-r5-6x"}, nullptr, "kesto: -r5-6x" + sheets},
+      {"a range with a negative end", {"-r5--6"}, nullptr, "kesto: -r5--6" + sheets},
+      {"a sheet number beyond 16 bits", {"-r40000"}, nullptr, "kesto: -r40000" + sheets},
+      {"two ranges", {"-r1-2,5"}, nullptr, "kesto: -r1-2,5" + sheets},
+      {"a range from KESTO", {}, "-r3-1", "kesto: -r3-1 (from KESTO)" + sheets},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +119,13 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
       {{"-m32767", "-m-32768", "-b32767", "-b-32768", "-t-32768", "-t32767"}, nullptr},
       {{"-m-0x8000", "-b077777", "-t0x7FFF"}, nullptr},
       {{"-oPRN"}, nullptr},
+      {{"-k1", "-k999", "-k0x3E7"}, nullptr},
+      {{"-r1"}, nullptr},
+      {{"-r1-32767"}, nullptr},
+      {{"-r1-"}, nullptr},
+      {{"-r01-0x10"}, nullptr},  // numbers as every option reads them
+      {{"-r1"}, "-r 0"},         // the command line replaces what KESTO set
+      {{"-w"}, nullptr},
   };
   for (const auto& c : cases) {
     std::string words;

@@ -101,6 +101,31 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
   }
 }
 
+// A range that starts after sheet 1 opens the output only when its first
+// sheet goes out: the output that cannot be opened is found then, and the
+// job still sends nothing.
+TEST_F(ExitStatus, AnOutputThatCannotBeOpenedForARangeIsOneToo) {
+  struct {
+    const char* output;
+    int error;
+    std::string err;
+  } cases[] = {
+      {"job.pcl", EACCES, "kesto: job.pcl: Permission denied\n"},
+      {"PRN", ENOENT, "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    FakeSystem system;
+    system.add_file("a.txt", std::string(300, '\n'));
+    system.refused_outputs[c.output] = c.error;
+    RunResult r = run_kesto(system, {std::string("-o") + c.output, "-r2", "a.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(system.outputs.empty());
+    EXPECT_EQ(r.out, banner + std::string("Now printing file: a.txt\nError opening print device: ") + c.output + "\n");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ExitStatus, EveryFailureSaysWhyAndTheJobGoesOn) {
   FakeSystem system;
   system.add_file("a.txt", "a\n");
@@ -147,10 +172,13 @@ TEST_F(ExitStatus, TheSpoolerGetsATitleAndItsRequestIdIsShown) {
   struct {
     std::vector<std::string> files;
     std::string title;
+    std::size_t sheets;
   } cases[] = {
-      {{"a.txt"}, "kesto: a.txt"},
-      {{"a.txt", "b.txt", "c.txt"}, "kesto: a.txt and 2 more"},
-      {{"-", "a.txt"}, "kesto: stdin and 1 more"},
+      {{"a.txt"}, "kesto: a.txt", 1},
+      {{"a.txt", "b.txt", "c.txt"}, "kesto: a.txt and 2 more", 3},
+      {{"-", "a.txt"}, "kesto: stdin and 1 more", 2},
+      // The spooler is opened late for the range, and still gets its title.
+      {{"-r2-", "a.txt", "b.txt", "c.txt"}, "kesto: a.txt and 2 more", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -162,9 +190,9 @@ TEST_F(ExitStatus, TheSpoolerGetsATitleAndItsRequestIdIsShown) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(system.spooler_title, c.title);
     EXPECT_EQ(system.interrupt_holds, 1);
-    std::string tail = "Request id: laser-42\nDone: " + std::to_string(c.files.size()) + " sheet" +
-                       (c.files.size() == 1 ? "" : "s") + " on " + std::to_string(c.files.size()) + " lea" +
-                       (c.files.size() == 1 ? "f" : "ves") + " of paper.\n";
+    std::string tail = "Request id: laser-42\nDone: " + std::to_string(c.sheets) + " sheet" +
+                       (c.sheets == 1 ? "" : "s") + " on " + std::to_string(c.sheets) + " lea" +
+                       (c.sheets == 1 ? "f" : "ves") + " of paper.\n";
     EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
   }
 }

@@ -143,7 +143,10 @@ const char* const initial_usage =
     "-c      combine files on one sheet               (value is FALSE)\n"
     "-m<num> create index divider tabs [start pos]    (value is -1   )\n"
     "-n<str> name to print on index tab               (value is <(null)>)\n"
-    "-o<str> output device or file                    (value is <PRN>)\n";
+    "-o<str> output device or file                    (value is <PRN>)\n"
+    "-k<num> number of copies (1 to 999)              (value is 1    )\n"
+    "-r<str> print only sheets <first>[-<last>]       (value is <(null)>)\n"
+    "-w      count the sheets, send nothing           (value is FALSE)\n";
 
 TEST(Options, EmptyCommandLineListsUsageAndEndsWithStatusOne) {
   ScopedEnv env("KESTO", nullptr);

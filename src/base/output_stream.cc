@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/passage.h"
 #include "base/piece_writer.h"
 
 namespace kesto {
@@ -55,6 +56,7 @@ void open_stream(OutputStream& out, platform::OutputSink& sink) {
   out.error.reset();
   out.pieces = 0;
   out.writer_refused = false;
+  send_everything(out);
 }
 
 void open_collecting(OutputStream& out) {
@@ -71,7 +73,7 @@ std::optional<std::string> close_stream(OutputStream& out) {
 }
 
 void flush(OutputStream& out) {
-  if (out.sink == nullptr) return;
+  if (out.sink == nullptr || out.withheld) return;
   send_pieces(out);
   end_writer(out);
   if (out.used > 0) send(out, out.buffer.data(), out.used);
@@ -79,8 +81,9 @@ void flush(OutputStream& out) {
 }
 
 void send_pieces(OutputStream& out) {
-  if (out.sink == nullptr) {
-    out.buffer.resize(2 * out.buffer.size());
+  if (out.passage != Passage::send) set_aside(out);
+  if (out.sink == nullptr || out.withheld) {
+    if (out.buffer.size() - out.used < slack) out.buffer.resize(2 * out.buffer.size());
     return;
   }
   std::size_t whole = out.used / piece_size * piece_size;
@@ -94,6 +97,7 @@ void send_pieces(OutputStream& out) {
     std::memmove(out.buffer.data(), out.buffer.data() + whole, keep);
   }
   out.used = keep;
+  out.passage_from = keep;
   out.pieces += whole / piece_size;
 }
 

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -39,6 +40,15 @@ inline constexpr std::size_t piece_size = 256 * 1024;
 
 class PieceWriter;
 
+/// What becomes of the bytes put from passage_from on. A range of sheets
+/// leaves the job's other sheets out (passage.h); without one, every byte
+/// is sent.
+enum class Passage : uint8_t {
+  send,  ///< they are the job's
+  drop,  ///< a sheet outside the range: they go nowhere
+  hold,  ///< a sheet that may yet join the range: they wait
+};
+
 struct OutputStream {
   OutputStream();
   ~OutputStream();
@@ -53,6 +63,14 @@ struct OutputStream {
   /// Writes the pieces of a large job from its first few on.
   std::unique_ptr<PieceWriter> writer;
   bool writer_refused = false;  ///< the system would start no thread
+
+  Passage passage = Passage::send;
+  std::size_t passage_from = 0;  ///< where in buffer the bytes dropped or held begin
+  /// Before the range's first sheet nothing reaches the sink: the job's own
+  /// bytes wait in buffer, which grows as a collecting stream's does.
+  bool withheld = false;
+  std::string held;            ///< held bytes moved out of buffer to make room
+  std::string held_job_bytes;  ///< job-level bytes put while holding
 };
 
 void open_stream(OutputStream& out, platform::OutputSink& sink);

@@ -2,7 +2,7 @@
 // The printer language of a job; see pcl.h. The header sets up every page:
 // the paper size when asked for, landscape, 5.6/48-inch lines, 64 lines of
 // text without perforation skip, 300 dpi, 17 pitch; with -u the primary
-// font's symbol set is Windows Latin 1.
+// font's symbol set is Windows Latin 1; with -k the number of copies.
 #include "base/pcl.h"
 
 #include <algorithm>
@@ -74,6 +74,11 @@ void put_job_header(OutputStream& out, const PageSetup& setup) {
     put(out, "\033&l");
     put_int(out, paper_source(setup.paper_bin));
     put(out, 'H');
+  }
+  if (setup.copies > 1) {
+    put(out, "\033&l");
+    put_int(out, setup.copies);
+    put(out, 'X');
   }
 }
 

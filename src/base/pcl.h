@@ -22,6 +22,7 @@ struct PageSetup {
   /// The text is printed in Windows Latin 1 (-u), else in the printer's
   /// default set, PC-8.
   bool windows_latin_1 = false;
+  int16_t copies = 1;  ///< of every page; 1 leaves it to the printer
 };
 
 /// The length of a landscape page, in dots.
@@ -29,7 +30,7 @@ inline constexpr int letter_length = 2550;
 inline constexpr int a4_length = 2480;
 
 /// Reset, A4 when asked for, landscape 17-pitch page set-up (in Windows
-/// Latin 1 when asked for), top margin, duplex, paper source.
+/// Latin 1 when asked for), top margin, duplex, paper source, copies.
 void put_job_header(OutputStream& out, const PageSetup& setup);
 /// The reset that ends the job and prints whatever is left.
 void put_job_end(OutputStream& out);

@@ -29,6 +29,9 @@ struct Settings {
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it
   const char* output_name = "PRN";
+  int16_t copies = 1;  ///< the printer makes them: each sheet, in duplex each leaf, this many times
+  const char* sheet_range = nullptr;  ///< -r as given: FIRST, FIRST- or FIRST-LAST
+  int16_t count_only = 0;  ///< the job is made and counted, and sent nowhere
 
   // Derived once the options are read.
   int16_t lines_per_half = 60;

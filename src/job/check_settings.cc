@@ -9,6 +9,7 @@
 
 #include "base/pcl.h"
 #include "job/derive_settings.h"
+#include "job/sheet_numbers.h"
 
 namespace kesto {
 namespace {
@@ -79,6 +80,23 @@ std::optional<std::string> output_refusal(const Job& job, const OptionTable& tab
          ": the output needs a name: a file, a device, or PRN for the printer";
 }
 
+// Copies are the printer's: the number goes in the job's header.
+constexpr int most_copies = 999;
+std::optional<std::string> copies_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  int16_t copies = job.settings.copies;
+  if (copies >= 1 && copies <= most_copies) return std::nullopt;
+  return "kesto: -k" + std::to_string(copies) + origin(from_kesto('k', table, parse)) +
+         ": the number of copies must be 1 to " + std::to_string(most_copies);
+}
+
+std::optional<std::string> sheet_range_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const char* range = job.settings.sheet_range;
+  if (read_sheet_numbers(range)) return std::nullopt;
+  return std::string("kesto: -r") + range + origin(from_kesto('r', table, parse)) +
+         ": the sheets must be FIRST, FIRST- or FIRST-LAST, numbers from 1 to " +
+         std::to_string(highest_sheet_number) + " with FIRST no more than LAST";
+}
+
 }  // namespace
 
 PrintLengthRange print_length_range(const Settings& settings) {
@@ -95,7 +113,9 @@ std::optional<std::string> refusal(const Job& job, const OptionTable& table, con
   if (parse.status != ParseResult::Ok) return std::nullopt;
   if (auto why = tab_size_refusal(job, table, parse)) return why;
   if (auto why = print_length_refusal(job, table, parse)) return why;
-  return output_refusal(job, table, parse);
+  if (auto why = output_refusal(job, table, parse)) return why;
+  if (auto why = copies_refusal(job, table, parse)) return why;
+  return sheet_range_refusal(job, table, parse);
 }
 
 }  // namespace kesto

@@ -15,6 +15,8 @@
 
 namespace kesto {
 
+class OutputOpenedLate;
+
 /// Where the program's messages go: standard output and standard error,
 /// or whatever a test puts in their place.
 struct Console {
@@ -40,6 +42,8 @@ struct Job {
   PageSetup setup;
   /// Open from the first file that opens on: nothing printed, nothing sent.
   std::unique_ptr<platform::OutputSink> sink;
+  /// The sink, when it opens the output only at the job's first write.
+  OutputOpenedLate* late_output = nullptr;
   OutputStream out;
   StampClock clock;
   Layout layout;  ///< refers to settings, out and clock

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cinttypes>
 
+#include "job/output_choice.h"
+
 namespace kesto {
 namespace {
 
 constexpr int exit_output_failed = 255;
+constexpr int exit_nothing_printed = 1;
 
 void report_unopened_output(Job& job, const platform::Error& error) {
   if (job.output_kind == platform::OutputKind::spooler && error.code == ENOENT)
@@ -24,32 +27,45 @@ std::string job_title(const Job& job) {
   return title;
 }
 
+// The paper of every copy: the printer makes each sheet that many times.
 void print_closing_line(Job& job) {
-  const SheetCount& count = job.layout.count;
+  SheetCount count = job.layout.range.printed;
+  count.sheets *= job.settings.copies;
+  count.leaves *= job.settings.copies;
   std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper.\n", count.sheets,
                count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves");
+}
+
+void say_cannot_open(Job& job, const platform::Error& error) {
+  std::fprintf(job.messages, "Error opening print device: %s\n", job.settings.output_name);
+  report_unopened_output(job, error);
 }
 
 }  // namespace
 
 bool open_job_output(Job& job) {
-  const char* name = job.settings.output_name;
-  platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
+  platform::Opened<platform::OutputSink> opened = open_chosen_output(job);
   if (!opened.file) {
-    std::fprintf(job.messages, "Error opening print device: %s\n", name);
-    report_unopened_output(job, opened.error);
+    say_cannot_open(job, opened.error);
     return false;
   }
   job.sink = std::move(opened.file);
   open_stream(job.out, *job.sink);
   put_job_header(job.out, job.setup);
+  start_range(job.layout.range, job.out, job.setup.duplex);
   for (; job.pending_front_sides > 0; --job.pending_front_sides) put_front_side(job.out);
   return true;
 }
 
 int finish_job(Job& job) {
+  end_range(job.out);
+  if (!report_range(job)) return exit_nothing_printed;
   put_job_end(job.out);
   flush(job.out);
+  if (job.late_output && job.late_output->opening_failed()) {
+    say_cannot_open(job, *job.late_output->opening_failed());
+    return exit_nothing_printed;
+  }
   // The job is whole: from here its handover to the spooler is not cut short.
   if (job.output_kind == platform::OutputKind::spooler) job.interrupts_held = job.system.hold_interrupts();
   job.sink->set_title(job_title(job));

@@ -33,6 +33,9 @@ OptionTable option_table(Settings& s) {
       number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
       text('n', s.tab_name, "name to print on index tab"),
       text('o', s.output_name, "output device or file"),
+      number('k', T::Integer, s.copies, "number of copies (1 to 999)"),
+      text('r', s.sheet_range, "print only sheets <first>[-<last>]"),
+      number('w', T::Boolean, s.count_only, "count the sheets, send nothing"),
   }};
 }
 

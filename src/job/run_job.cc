@@ -12,6 +12,7 @@
 #include "job/job_output.h"
 #include "job/print_files.h"
 #include "job/read_settings.h"
+#include "job/sheet_numbers.h"
 #include "version.h"
 
 namespace kesto {
@@ -68,8 +69,8 @@ int print_job(Job& job, int argc, char** argv) {
     list_options(job, job.messages);
     return 0;
   }
-  // The job stream holds nothing but the job.
-  if (settings.request == SettingsOutcome::run) {
+  // The job stream holds nothing but the job; a count sends it nowhere.
+  if (settings.request == SettingsOutcome::run && !job.settings.count_only) {
     job.output_kind = job.system.output_kind(job.settings.output_name);
     if (job.output_kind == platform::OutputKind::standard_output) job.messages = job.console.err;
   }
@@ -80,12 +81,13 @@ int print_job(Job& job, int argc, char** argv) {
   }
 
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
-               job.settings.a4_paper != 0, job.settings.utf8 != 0};
+               job.settings.a4_paper != 0, job.settings.utf8 != 0, job.settings.copies};
   job.layout.tab = first_tab_place(job.settings.tab_start);
+  job.layout.range.asked = read_sheet_numbers(job.settings.sheet_range).value_or(SheetRange{});
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
 
   std::vector<FileArgument> arguments = find_file_arguments(job, settings.retained, argv);
-  if (output_is_input(job, arguments)) {
+  if (!job.settings.count_only && output_is_input(job, arguments)) {
     report(job, std::string("the output ") + job.settings.output_name + " is also an input; nothing was written");
     return exit_nothing_printed;
   }

@@ -15,6 +15,16 @@ void print_tab(Layout& layout) {
 
 void put_divider_unless_off(Layout& layout) { put(layout.out, layout.changes.divider); }
 
+// A sheet was ejected: counted, and sent or left out as the range says.
+// In duplex the next sheet goes on its back unless files start on fronts.
+void count_ejected(Layout& layout, bool file_goes_on) {
+  const Settings& settings = layout.settings;
+  bool front = !layout.count.next_on_back;
+  count_sheet(layout.count, settings);
+  bool leaf_goes_on = settings.duplex && front && (file_goes_on || settings.combine);
+  pass_sheet(layout.range, layout.out, {layout.count.sheets, front, leaf_goes_on}, settings.duplex != 0);
+}
+
 // A file's last sheet. In duplex, unless files are combined, the front-side
 // command ejects it in place of the form feed: a printer takes a page side
 // only for a page that holds marks, so the command that starts the next
@@ -25,7 +35,7 @@ void eject_last_sheet(Layout& layout) {
     put_front_side(layout.out);
   else
     put_form_feed(layout.out);
-  count_sheet(layout.count, layout.settings);
+  count_ejected(layout, false);
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ void open_next_half(Layout& layout) {
     print_tab(layout);
     put_divider_unless_off(layout);
     put_form_feed(layout.out);
-    count_sheet(layout.count, layout.settings);
+    count_ejected(layout, true);
     put(layout.out, layout.changes.left_half);
   }
   layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);

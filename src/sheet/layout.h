@@ -12,6 +12,7 @@
 #include "sheet/half_change.h"
 #include "sheet/index_tab.h"
 #include "sheet/sheet_count.h"
+#include "sheet/sheet_range.h"
 #include "sheet/stamp_clock.h"
 
 namespace kesto {
@@ -51,6 +52,7 @@ struct Layout {
   StampBytes stamp;  ///< the stamps' bytes; the name's when a file starts
   HalfChangeBytes changes;  ///< made when the first file starts
   SheetCount count;  ///< the whole job's sheets and leaves
+  RangeState range;  ///< the sheets that reach the output
 };
 
 /// How a file's last sheet gets its index tab when the file ends in a left

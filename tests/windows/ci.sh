@@ -194,6 +194,16 @@ compare_job numbered-utf8 -l -u utf8.txt utf8-many.txt latin1.txt crlf.txt
 compare_job numbered-ibm -l -i many.txt long.txt
 compare_job numbered-wide -l lines100k.txt
 compare_job numbered-screens -l -s screen.scr
+# Copies, a range of sheets (widened to whole leaves in duplex, or beyond
+# the job: nothing written) and a count that sends the job nowhere.
+compare_job copies -k3 many.txt tabs.txt
+compare_job range -r2-3 "${texts[@]}"
+compare_job range-duplex -d -r4-6 "${texts[@]}"
+compare_job range-to-end -d -c -r5- "${texts[@]}"
+compare_job range-beyond -r99 "${texts[@]}"
+compare_job count-only -w -d -k2 "${texts[@]}"
+KESTO=-k2r3 compare_job job-control-from-environment many.txt long.txt
+compare_job refused-range -r3-1 many.txt
 # Refused values: the message and the usage listing, status 1, nothing written.
 compare_job refused-option -p72 many.txt
 KESTO=-p99999 compare_job refused-from-environment many.txt
