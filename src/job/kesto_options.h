@@ -9,7 +9,7 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 15;
+inline constexpr int option_count = 16;
 using OptionTable = std::array<OptionEntry, option_count>;
 
 /// The fifteen options, in the order of the usage listing, bound to the
