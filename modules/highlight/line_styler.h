@@ -19,6 +19,10 @@ namespace kesto::highlight {
 /// keywords, control flow, data types, imports and the preprocessor;
 /// italic for comments and what lives in them; regular for the rest.
 uint32_t style_of(KSyntaxHighlighting::Theme::TextStyle text_style);
+/// A format's style: its kind's, or where that is regular, what the
+/// language's own definition marks bold or italic (Markdown's headings and
+/// emphasis, YAML's keys); bold where it marks both.
+uint32_t style_of(const KSyntaxHighlighting::Format& format);
 
 class LineStyler final : public KSyntaxHighlighting::AbstractHighlighter {
  public:
