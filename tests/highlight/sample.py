@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Count the lines of the files named on the command line."""
 import sys
 from pathlib import Path

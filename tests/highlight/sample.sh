@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Back up every file named on the command line, once.
 set -eu
 
