@@ -41,6 +41,19 @@ void print_marked(const kesto::StyledLines::Piece& piece) {
   if (lf) std::fputc('\n', stdout);
 }
 
+// The peak of the resident memory, and how much of it is the process's
+// own (anonymous) rather than the pages of its libraries.
+void print_memory() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::strncmp(line, "VmHWM:", 6) == 0 || std::strncmp(line, "RssAnon:", 8) == 0 ||
+        std::strncmp(line, "RssFile:", 8) == 0)
+      std::fputs(line, stdout);
+  std::fclose(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,5 +83,6 @@ int main(int argc, char** argv) {
   std::string name(loaded.highlighter->language_name());
   loaded.highlighter->end_file();
   if (!marked) std::printf("%lld lines, %lld style changes, language %s\n", count, changes, name.empty() ? "none" : name.c_str());
+  if (!marked) print_memory();
   return 0;
 }
