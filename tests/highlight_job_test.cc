@@ -117,6 +117,8 @@ TEST(HighlightJobs, ScreenLinesPrintInTheirStylesWithTheSameCharacters) {
        "    0: x\033(s3BBB\033(s0By \033(s1SII\033(s0Sz \033(s3BB\033(s0B" + std::string(54, ' ') + "\r\n"},
       {"-u: each stretch read as UTF-8", {"-s", "-u"}, "-e", "\xC3\xA9" "B\xC3\xA9" + std::string(59, ' '),
        "    0: \xE9\033(s3BB\033(s0B\xE9" + std::string(59, ' ') + "\r\n"},
+      {"a record that ends bold is regular again before the line's end", {"-s"}, "-e", std::string(63, ' ') + "B",
+       "    0: " + std::string(63, ' ') + "\033(s3BB\033(s0B\r\n"},
       {"-eLANG on a screen file", {"-s"}, "-epython", "aB" + std::string(62, ' '),
        "    0: a\033(s3BB\033(s0B" + std::string(62, ' ') + "\r\n"},
   };

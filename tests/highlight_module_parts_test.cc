@@ -68,6 +68,7 @@ TEST(ModuleStyleChanges, StretchesBecomeChangesAtBytes) {
   };
   const Case cases[] = {
       {"a stretch, and a gap back to regular", "if x", {{0, 2, b}}, 4, {{0, b}, {2, r}}},
+      {"a gap between two stretches of one style", "if x then", {{0, 2, b}, {5, 4, b}}, 9, {{0, b}, {2, r}, {5, b}}},
       {"stretches of one style make one", "abcd", {{0, 1, b}, {1, 2, b}}, 4, {{0, b}, {3, r}}},
       {"regular stretches write nothing", "abcd", {{0, 2, r}, {2, 2, i}}, 4, {{2, i}}},
       {"units after a multi-byte character count its bytes", "\xC3\xA9 // c", {{2, 4, i}}, 7, {{3, i}}},
