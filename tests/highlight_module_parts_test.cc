@@ -100,6 +100,7 @@ TEST(ModuleFirstLine, NamesTheProgramOrTheMode) {
       {"#!/usr/bin/python3", "python"},
       {"#!/usr/bin/python3.11 -u", "python"},
       {"#! /bin/sh", "sh"},
+      {"\xEF\xBB\xBF#!/bin/bash", "bash"},
       {"#!/usr/bin/env bash", "bash"},
       {"#!/usr/bin/env -S LANG=C perl -w", "perl"},
       {"#!/usr/bin/env", ""},

@@ -89,6 +89,7 @@ std::string vim_mode(std::string_view line) {
 }  // namespace
 
 std::string language_word(std::string_view first_line) {
+  if (first_line.starts_with("\xEF\xBB\xBF")) first_line.remove_prefix(3);  // a byte-order mark
   if (first_line.substr(0, 2) == "#!") return interpreter(first_line);
   std::string mode = emacs_mode(first_line);
   return mode.empty() ? vim_mode(first_line) : mode;
