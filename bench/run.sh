@@ -12,7 +12,11 @@
 # The corpus is built from the C headers under /usr/include: about 100 MB of
 # real text with its tabs, form feeds and long lines, a 10 MB prefix of it,
 # the same 100 MB as a single line, and the prefix cut into 10,000 small files
-# (given to kesto as one quoted pattern, which it expands itself). Every
+# (given to kesto as one quoted pattern, which it expands itself). A second
+# table times -e on the 10 MB prefix, named as C, against GNU enscript -E
+# (when installed) and the listing without -e, and the highlighting module's
+# styling alone (bench/highlight_lines: the file read and styled as a printer
+# step gets it), with its peak memory on the 100 MB inputs. Every
 # command writes to a file in the work directory; before each timed run the
 # old output is removed and dirty pages are synced, so no run pays for the
 # writeback of the one before. dd, cat and kesto run interleaved, one run of
@@ -34,6 +38,9 @@ echo "Building kesto (Release) in $build ..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF > /dev/null
 cmake --build "$build" --target kesto -j "$(nproc)" > /dev/null
 kesto=$build/kesto
+# The highlighting module and its driver, where the library is installed.
+cmake --build "$build" --target highlight_lines -j "$(nproc)" > /dev/null 2>&1 || true
+styler=$build/highlight_lines
 
 mb100=100000000
 mb10=10000000
@@ -51,6 +58,10 @@ if [ ! -f corpus100 ] || [ "$(wc -c < corpus100)" -ne $mb100 ]; then
   rm -rf many && mkdir many
   split -n l/10000 -a 5 -d corpus10 many/f
 fi
+# The same bytes under names that say C, for -e and enscript -E.
+ln -sf corpus10 corpus10.c
+ln -sf corpus100 corpus100.c
+ln -sf line100 line100.c
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
@@ -136,6 +147,27 @@ row "10 MB" corpus10 corpus10 yes
 row "100 MB" corpus100 corpus100 yes
 row "100 MB one line" line100 line100 yes
 row "10,000 files" "many/f*" "'many/f*'" no
+
+# -e on 10 MB of C: the listing with and without it and the module's styling
+# alone, in the same rounds; enscript -E in rounds of its own.
+highlight_table() {
+  echo
+  printf '%-22s %9s %9s %11s %12s %12s %17s %9s %10s %14s %19s\n' case "kesto ms" "-e ms" "styling ms" \
+    "enscript -E" -e/enscript styling/enscript -e/kesto "-e KiB" "styling KiB" "styling KiB 1 line"
+  set -- $(interleaved_ms "$runs" "$kesto -oout corpus10.c" "$kesto -e -oout corpus10.c" "$styler corpus10.c")
+  t_plain=$1 t_e=$2 t_style=$3
+  t_ens=-
+  [ $have_enscript = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -E -2r -o out corpus10.c")
+  printf '%-22s %9s %9s %11s %12s %12s %17s %9s %10s %14s %19s\n' "10 MB of C" "$t_plain" "$t_e" "$t_style" \
+    "$t_ens" "$(ratio "$t_e" "$t_ens")" "$(ratio "$t_style" "$t_ens")" "$(ratio "$t_e" "$t_plain")" \
+    "$(peak_kib "$kesto -e -oout corpus10.c")" "$(peak_kib "$styler corpus100.c")" "$(peak_kib "$styler line100.c")"
+}
+if [ -x "$styler" ]; then
+  highlight_table
+else
+  echo
+  echo "(no highlighting table: the module was not built, as KSyntaxHighlighting is not installed)"
+fi
 
 echo
 echo "Median wall times over $runs interleaved runs ($slow_runs for expand | fold and enscript);"

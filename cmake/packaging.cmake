@@ -3,18 +3,27 @@
 # project() line of the top CMakeLists.txt, like the banner's.
 include(GNUInstallDirs)
 
-# Two packages: kesto, which needs the C and C++ runtime alone, and
-# kesto-preview, which draws with cairo; the install components carry their
-# names. Each program goes with its manual page.
+# Three packages: kesto, which needs the C and C++ runtime alone;
+# kesto-preview, which draws with cairo; and kesto-highlight, the module that
+# -e loads (cmake/modules.cmake installs it), with its syntax-highlighting
+# library. The install components carry their names. Each program goes with
+# its manual page.
 install(TARGETS kesto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kesto)
 set(kesto_packages kesto)
+set(kesto_programs kesto)
 if(TARGET kesto-preview)
   install(TARGETS kesto-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT preview)
   list(APPEND kesto_packages kesto-preview)
+  list(APPEND kesto_programs kesto-preview)
+endif()
+if(TARGET kesto-highlight)
+  list(APPEND kesto_packages kesto-highlight)
 endif()
 function(kesto_component_of package out)
   if(package STREQUAL "kesto-preview")
     set(${out} preview PARENT_SCOPE)
+  elseif(package STREQUAL "kesto-highlight")
+    set(${out} highlight PARENT_SCOPE)
   else()
     set(${out} kesto PARENT_SCOPE)
   endif()
@@ -24,7 +33,7 @@ endfunction()
 # time stamp out, so the same page always gives the same bytes.
 find_program(KESTO_GZIP gzip)
 set(kesto_compressed_pages)
-foreach(package IN LISTS kesto_packages)
+foreach(package IN LISTS kesto_programs)
   kesto_component_of(${package} component)
   set(page ${PROJECT_SOURCE_DIR}/docs/${package}.1)
   if(KESTO_GZIP AND NOT WIN32)
@@ -75,6 +84,13 @@ if(NOT WIN32)
     kesto_component_of(${package} component)
     set(doc ${PROJECT_BINARY_DIR}/package-doc/${package})
     set(kesto_package_name ${package})
+    # The module carries a corrected copy of one of its library's syntax
+    # definitions, under the library's terms.
+    if(package STREQUAL "kesto-highlight")
+      file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright-highlight.in kesto_more_copyright)
+    else()
+      set(kesto_more_copyright "")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${doc}/copyright @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${doc}/changelog @ONLY)
     if(KESTO_GZIP)
@@ -141,7 +157,7 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_KESTO_DESCRIPTION "${kesto_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
   if(TARGET kesto-preview)
     list(APPEND CPACK_COMPONENTS_ALL preview)
-    set(CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS kesto-preview)
+    list(APPEND kesto_suggests kesto-preview)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME kesto-preview)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION graphics)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SUGGESTS kesto)
@@ -154,6 +170,27 @@ It writes a PDF with one page per sheet (searchable text in a fixed-pitch
 face, duplex leaves kept), PNG pictures for the screen, SVG pictures, or one
 HTML page, so a listing can be looked at, shared, or printed on a printer
 that does not speak PCL.]=])
+  endif()
+  if(TARGET kesto-highlight)
+    list(APPEND CPACK_COMPONENTS_ALL highlight)
+    list(APPEND kesto_suggests kesto-highlight)
+    set(CPACK_DEBIAN_HIGHLIGHT_PACKAGE_NAME kesto-highlight)
+    set(CPACK_DEBIAN_HIGHLIGHT_PACKAGE_SECTION text)
+    # The module is kesto's own, of this version; its library comes from
+    # dpkg-shlibdeps.
+    set(CPACK_DEBIAN_HIGHLIGHT_PACKAGE_DEPENDS "kesto (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_HIGHLIGHT_DESCRIPTION [=[syntax highlighting for kesto's listings, in the printer's bold and italic
+With this package, kesto -e prints source code with its structure: keywords,
+types and preprocessor lines in the printer's own bold face, comments in its
+italic, everything else as before, in the same columns.
+.
+The languages (several hundred, Forth among them) come from KDE's
+syntax-highlighting framework; kesto finds each file's language from its
+name or its first line, or -eLANG names it. kesto itself never needs this
+package to print without -e.]=])
+  endif()
+  if(kesto_suggests)
+    string(REPLACE ";" ", " CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS "${kesto_suggests}")
   endif()
   # dpkg-shlibdeps reads the libraries kesto links against; without it the
   # C and C++ runtime are named by hand.

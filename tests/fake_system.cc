@@ -170,6 +170,7 @@ std::optional<std::string> FakeSystem::environment(const std::string& name) {
 
 platform::Opened<platform::Module> FakeSystem::load_module(const std::string& name) {
   modules_loaded.push_back(name);
+  if (auto refused = refused_modules.find(name); refused != refused_modules.end()) return {nullptr, refused->second};
   auto it = modules.find(name);
   if (it == modules.end()) return {nullptr, {ENOENT, "kesto-" + name + ".so: not installed"}};
   return {std::make_unique<FakeModule>(it->second), {}};

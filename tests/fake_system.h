@@ -67,6 +67,8 @@ class FakeSystem final : public platform::System {
   /// The modules that can be loaded: each one's symbols by name. A module
   /// missing here is not installed.
   std::map<std::string, std::map<std::string, const void*>> modules;
+  /// Modules that are there but cannot be loaded, with the system's error.
+  std::map<std::string, platform::Error> refused_modules;
   /// The modules asked for, in order.
   std::vector<std::string> modules_loaded;
 

@@ -140,6 +140,7 @@ const char* const initial_usage =
     "-a      A4 paper instead of letter               (value is FALSE)\n"
     "-u      text is UTF-8                            (value is FALSE)\n"
     "-l      number the lines                         (value is FALSE)\n"
+    "-e<str> highlight syntax [language]              (value is <(null)>)\n"
     "-c      combine files on one sheet               (value is FALSE)\n"
     "-m<num> create index divider tabs [start pos]    (value is -1   )\n"
     "-n<str> name to print on index tab               (value is <(null)>)\n"

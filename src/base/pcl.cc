@@ -22,6 +22,14 @@ int paper_source(int16_t paper_bin) {
 }
 
 constexpr std::string_view fixed_font = "\033(s0p0s0b17H";
+// Courier by its base value, which PCL 5 printers match to their scalable
+// Courier (4099) and older ones to their bitmap Courier alike.
+constexpr std::string_view courier_typeface = "\033(s3T";
+
+constexpr std::string_view bold_weight = "\033(s3B";
+constexpr std::string_view medium_weight = "\033(s0B";
+constexpr std::string_view italic_style = "\033(s1S";
+constexpr std::string_view upright_style = "\033(s0S";
 
 // A right margin on a dot that is a multiple of 10: with the HMI at
 // 4/120 inch, 10 dots, column n ends at (n + 1) * 10 dots. A dot between
@@ -66,6 +74,7 @@ void put_job_header(OutputStream& out, const PageSetup& setup) {
   put(out, "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R");
   if (setup.windows_latin_1) put(out, select_windows_latin_1);
   put(out, fixed_font);
+  if (setup.courier) put(out, courier_typeface);
   put(out, "\033&l");
   put_int(out, setup.top_margin);
   put(out, 'E');
@@ -125,7 +134,15 @@ void put_utf8_line(OutputStream& out, std::string_view line) {
   put_utf8(out, line, [](char c) { return c; });
 }
 
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding) {
+void put_text_style(OutputStream& out, TextStyle from, TextStyle to) {
+  if (from == to) return;
+  if (from == TextStyle::bold) put(out, medium_weight);
+  if (from == TextStyle::italic) put(out, upright_style);
+  if (to == TextStyle::bold) put(out, bold_weight);
+  if (to == TextStyle::italic) put(out, italic_style);
+}
+
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier) {
   put(out, "\033&f0S");
   put_margins(out, areas::full_width);
   put(out, "\033*p");
@@ -145,6 +162,7 @@ void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label
   put(out, "\033(s1p0s8b14v4148T");
   put_name(out, label, encoding);
   put(out, fixed_font);
+  if (courier) put(out, courier_typeface);
   put(out, "\033&f1S");
 }
 

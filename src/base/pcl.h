@@ -23,6 +23,9 @@ struct PageSetup {
   /// default set, PC-8.
   bool windows_latin_1 = false;
   int16_t copies = 1;  ///< of every page; 1 leaves it to the printer
+  /// The font is named, Courier, whose bold and italic faces every PCL 5
+  /// printer has at 17 pitch (-e); else the printer chooses the typeface.
+  bool courier = false;
 };
 
 /// The length of a landscape page, in dots.
@@ -81,6 +84,14 @@ void put_name(OutputStream& out, std::string_view name, Encoding encoding);
 /// bytes go out as they are, its characters as put_character prints them.
 void put_utf8_line(OutputStream& out, std::string_view line);
 
+/// How a stretch of text prints with -e: in the printer's own bold and
+/// italic faces of the job's font, or in its regular one.
+enum class TextStyle : uint8_t { regular, bold, italic };
+
+/// The primary font from one style to another: what differs of the stroke
+/// weight (bold, medium) and the style (italic, upright).
+void put_text_style(OutputStream& out, TextStyle from, TextStyle to);
+
 /// The shaded rectangle of an index tab, in dots.
 inline constexpr int index_tab_width = 500;
 inline constexpr int index_tab_height = 90;
@@ -88,9 +99,10 @@ inline constexpr int index_tab_height = 90;
 /// on letter paper.
 constexpr int index_tab_top(bool a4_paper) { return a4_paper ? 2235 - (letter_length - a4_length) : 2235; }
 /// The tab at x and top with its label, the cursor saved and restored
-/// around it. The printer drops what of the label would pass the tab's
-/// right edge.
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding);
+/// around it, and the text's font again after it (named Courier when the
+/// job header names it). The printer drops what of the label would pass
+/// the tab's right edge.
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier);
 
 /// Control codes rather than sequences, here for completeness: the end of a
 /// line within a half, and the form feed that ejects a sheet.

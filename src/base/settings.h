@@ -25,6 +25,10 @@ struct Settings {
   int16_t a4_paper = 0;
   int16_t utf8 = 0;  ///< the files' text and names are UTF-8
   int16_t line_numbers = 0;  ///< a text file's lines are numbered
+  /// -e: null is off; "" takes each file's language from its name or first
+  /// line; else it names the language of every file. Refers into the text
+  /// that set it.
+  const char* highlight = nullptr;
   int16_t combine = 0;
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it
@@ -39,6 +43,9 @@ struct Settings {
 };
 
 inline Encoding text_encoding(const Settings& s) { return s.utf8 ? Encoding::utf8 : Encoding::bytes; }
+
+/// Syntax highlighting (-e) is on.
+inline bool highlighting(const Settings& s) { return s.highlight != nullptr; }
 
 /// Index tabs are on when a start position of 0 or more was given.
 inline bool tabs_enabled(const Settings& s) { return s.tab_start >= 0; }

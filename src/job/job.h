@@ -10,6 +10,7 @@
 #include "base/pcl.h"
 #include "base/settings.h"
 #include "platform/system.h"
+#include "printers/highlighter.h"
 #include "sheet/layout.h"
 #include "sheet/stamp_clock.h"
 
@@ -51,6 +52,8 @@ struct Job {
   int pending_front_sides = 0;
   int files_printed = 0;
   std::string first_file;  ///< as the spooler's title names it
+  /// With -e: the highlighting module, loaded before anything is written.
+  std::unique_ptr<Highlighter> highlighter;
   /// Held from the spooler's handover until the run's last message.
   std::unique_ptr<platform::InterruptHold> interrupts_held;
 };

@@ -29,6 +29,7 @@ OptionTable option_table(Settings& s) {
       number('a', T::Boolean, s.a4_paper, "A4 paper instead of letter"),
       number('u', T::Boolean, s.utf8, "text is UTF-8"),
       number('l', T::Boolean, s.line_numbers, "number the lines"),
+      text('e', s.highlight, "highlight syntax [language]"),
       number('c', T::Boolean, s.combine, "combine files on one sheet"),
       number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
       text('n', s.tab_name, "name to print on index tab"),

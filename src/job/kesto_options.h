@@ -9,7 +9,7 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 18;
+inline constexpr int option_count = 19;
 using OptionTable = std::array<OptionEntry, option_count>;
 
 /// The options, in the order of the usage listing, bound to the fields of

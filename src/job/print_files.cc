@@ -2,6 +2,7 @@
 // See print_files.h.
 #include "job/print_files.h"
 
+#include "job/highlighting.h"
 #include "job/job_output.h"
 #include "printers/screen_printer.h"
 #include "printers/text_printer.h"
@@ -55,12 +56,16 @@ bool print_source(Job& job, const Source& source) {
   if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
   std::fprintf(job.messages, "Now printing file: %s\n", shown);
   TextInput input(std::move(opened.file));
+  Highlighter* highlighter = job.highlighter.get();
+  if (highlighter != nullptr) highlighter->start_file(source.names.file_name, job.settings.screen_mode != 0);
   if (job.settings.screen_mode)
-    print_screen_file(job.layout, source.names, input);
+    print_screen_file(job.layout, source.names, input, highlighter);
   else
     print_text_file(job.layout, source.names, input);
   // What was read is printed; the user learns why it ends there.
   if (input.error) std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, input.error->text.c_str());
+  if (highlighter != nullptr)
+    if (std::optional<std::string> why = plain_reason(highlighter->end_file())) report(job, source.shown, *why);
   return true;
 }
 

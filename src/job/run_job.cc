@@ -9,6 +9,7 @@
 
 #include "job/derive_settings.h"
 #include "job/file_arguments.h"
+#include "job/highlighting.h"
 #include "job/job_output.h"
 #include "job/print_files.h"
 #include "job/read_settings.h"
@@ -69,6 +70,14 @@ int print_job(Job& job, int argc, char** argv) {
     list_options(job, job.messages);
     return 0;
   }
+  if (settings.request == SettingsOutcome::run && lists_languages(job.settings)) {
+    if (std::optional<std::string> why = load_highlighter(job)) {
+      report(job, *why);
+      return exit_usage;
+    }
+    print_languages(job);
+    return 0;
+  }
   // The job stream holds nothing but the job; a count sends it nowhere.
   if (settings.request == SettingsOutcome::run && !job.settings.count_only) {
     job.output_kind = job.system.output_kind(job.settings.output_name);
@@ -80,8 +89,13 @@ int print_job(Job& job, int argc, char** argv) {
     return exit_usage;
   }
 
+  if (std::optional<std::string> why = load_highlighter(job)) {
+    report(job, *why);
+    return exit_usage;
+  }
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
-               job.settings.a4_paper != 0, job.settings.utf8 != 0, job.settings.copies};
+               job.settings.a4_paper != 0, job.settings.utf8 != 0, job.settings.copies,
+               highlighting(job.settings)};
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.layout.range.asked = read_sheet_numbers(job.settings.sheet_range).value_or(SheetRange{});
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));

@@ -4,8 +4,11 @@
 // line is read as UTF-8 on its own, and the records keep their bytes.
 #include "printers/screen_printer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "printers/style_cursor.h"
 
 namespace kesto {
 namespace {
@@ -26,23 +29,45 @@ std::size_t mark_length(const Layout& layout, const char* record, long n, int sc
   return std::memcmp(record, byte_order_mark, sizeof byte_order_mark) == 0 ? sizeof byte_order_mark : 0;
 }
 
+void put_text(Layout& layout, std::string_view text) {
+  if (text_encoding(layout.settings) == Encoding::utf8)
+    put_utf8_line(layout.out, text);
+  else
+    put(layout.out, text.data(), text.size());
+}
+
+// The stretches between the changes, each in its style; the line's number
+// before them and the line end after them stay regular.
+void put_styled_text(Layout& layout, std::string_view text, std::span<const StyleChange> changes) {
+  StyleCursor cursor;
+  cursor.start_line(changes);
+  for (std::size_t at = 0; at < text.size();) {
+    cursor.reach(layout.out, static_cast<uint32_t>(at));
+    std::size_t end = std::min<std::size_t>(cursor.next_change(), text.size());
+    put_text(layout, text.substr(at, end - at));
+    at = end;
+  }
+  cursor.pause(layout.out);
+}
+
 }  // namespace
 
-void print_screen_line(Layout& layout, const char* record, std::size_t length, int line) {
+void print_screen_line(Layout& layout, const char* record, std::size_t length, int line, Highlighter* highlighter) {
   open_half(layout);
   put_formatted_number(layout.out, "   %2d: ", line);
   // A record shows its bytes up to the first NUL; a short record shows only
   // what it delivered.
   const void* nul = std::memchr(record, '\0', length);
   if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - record);
-  if (text_encoding(layout.settings) == Encoding::utf8)
-    put_utf8_line(layout.out, std::string_view(record, length));
+  std::string_view text(record, length);
+  if (highlighter != nullptr)
+    put_styled_text(layout, text, highlighter->styles_of_line(text));
   else
-    put(layout.out, record, length);
+    put_text(layout, text);
   new_line(layout);
 }
 
-bool print_screen(Layout& layout, TextInput& input, int screen) {
+bool print_screen(Layout& layout, TextInput& input, int screen, Highlighter* highlighter) {
   char record[record_size];
   long n = text_read(input, record, record_size);
   if (n <= 0) return true;
@@ -50,19 +75,19 @@ bool print_screen(Layout& layout, TextInput& input, int screen) {
   put_formatted_number(layout.out, "       Screen %d", screen);
   new_line(layout);
   std::size_t mark = mark_length(layout, record, n, screen);
-  print_screen_line(layout, record + mark, static_cast<std::size_t>(n) - mark, 0);
+  print_screen_line(layout, record + mark, static_cast<std::size_t>(n) - mark, 0, highlighter);
   for (int line = 1; line < lines_per_screen; ++line) {
     n = text_read(input, record, record_size);
-    if (n > 0) print_screen_line(layout, record, static_cast<std::size_t>(n), line);
+    if (n > 0) print_screen_line(layout, record, static_cast<std::size_t>(n), line, highlighter);
   }
   new_line(layout);
   new_line(layout);
   return false;
 }
 
-void print_screen_file(Layout& layout, const FileNames& file, TextInput& input) {
+void print_screen_file(Layout& layout, const FileNames& file, TextInput& input, Highlighter* highlighter) {
   start_file(layout, file);
-  for (int screen = 0; !print_screen(layout, input, screen); ++screen) {
+  for (int screen = 0; !print_screen(layout, input, screen, highlighter); ++screen) {
   }
   end_file(layout, FileKind::screen);
 }

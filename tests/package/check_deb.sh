@@ -25,8 +25,9 @@ expect_field() {
   [ "$value" = "$2" ] || fail "$package: control field $1 is '$value', expected '$2'"
 }
 
-# check_package DEB NAME SECTION PROGRAM SUMMARY_WORD: the fields, the files
-# and the documentation that every package of ours has.
+# check_package DEB NAME SECTION PROGRAM SUMMARY_WORD [FILE]: the fields, the
+# files and the documentation that every package of ours has: a program with
+# its manual page, or (PROGRAM empty) the one FILE, such as a module.
 check_package() {
   deb=$1 package=$2
   expect_field Package "$package"
@@ -41,11 +42,16 @@ check_package() {
   root="$scratch/unpacked-$package"
   dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb failed"
   doc=./usr/share/doc/$package
-  for path in ./usr/bin/$4 ./usr/share/man/man1/$4.1.gz $doc/copyright $doc/changelog.gz; do
+  if [ -n "$4" ]; then
+    payload="./usr/bin/$4 ./usr/share/man/man1/$4.1.gz"
+    [ -x "$root/usr/bin/$4" ] || fail "usr/bin/$4 is not executable"
+  else
+    payload=$6
+  fi
+  for path in $payload $doc/copyright $doc/changelog.gz; do
     [ -f "$root/$path" ] || fail "$package lacks $path"
   done
-  [ -x "$root/usr/bin/$4" ] || fail "usr/bin/$4 is not executable"
-  strays=$(cd "$root" && find . -type f | grep -v -x -e "./usr/bin/$4" -e "./usr/share/man/man1/$4.1.gz" \
+  strays=$(cd "$root" && find . -type f | grep -v -x $(for path in $payload; do printf ' -e %s' "$path"; done) \
     -e "$doc/copyright" -e "$doc/changelog.gz")
   [ -z "$strays" ] || fail "unexpected files in $package: $strays"
 
@@ -91,9 +97,18 @@ expect_field Recommends cups-client
 # linked in, as in a sanitizer build), never what kesto-preview draws with.
 case $(field Depends) in *libc6*) ;; *) fail "kesto's Depends lacks the C library: $(field Depends)" ;; esac
 case $(field Depends) in *cairo*|*fontconfig*) fail "kesto depends on the preview's libraries: $(field Depends)" ;; esac
+case $(field Depends) in *Qt*|*qt5*|*kf5*) fail "kesto depends on the highlighting library: $(field Depends)" ;; esac
 if [ -n "$preview_deb" ]; then
   check_package "$preview_deb" kesto-preview graphics kesto-preview PDF
   case $(field Depends) in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) fail "kesto-preview's Depends lacks the C and C++ runtime: $(field Depends)" ;; esac
+fi
+# The module: kesto's own of this version, and the library it loads.
+if [ -n "$highlight_deb" ]; then
+  check_package "$highlight_deb" kesto-highlight text "" highlighting ./usr/lib/kesto/kesto-highlight.so
+  case $(field Depends) in *"kesto (= $version)"*) ;; *) fail "kesto-highlight does not depend on its kesto: $(field Depends)" ;; esac
+  case $(field Depends) in *libkf5syntaxhighlighting5*) ;; *) fail "kesto-highlight's Depends lacks its library: $(field Depends)" ;; esac
+  grep -qx 'License: LGPL-2.1+' "$scratch/unpacked-kesto-highlight/usr/share/doc/kesto-highlight/copyright" ||
+    fail "kesto-highlight's copyright does not name the terms of the definition it carries"
 fi
 
 # dpkg -i and dpkg -r into a root of their own, so that the test leaves the
@@ -104,7 +119,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 : >"$root/var/lib/dpkg/status"
 : >"$root/var/lib/dpkg/available"
 in_root() { dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"; }
-in_root -i "$kesto_deb" $preview_deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i failed"; }
+in_root -i "$kesto_deb" $preview_deb $highlight_deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' kesto 2>/dev/null)" = "install ok installed" ] ||
   fail "dpkg does not list kesto as installed"
 
@@ -130,7 +145,18 @@ if [ -n "$preview_deb" ]; then
   grep -q '<svg' "$scratch/pictures/job-001.svg" || fail "kesto-preview drew no job-001.svg"
 fi
 
-in_root -r kesto ${preview_deb:+kesto-preview} >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -r failed"; }
+# The installed kesto finds the installed module, and highlights with it.
+if [ -n "$highlight_deb" ]; then
+  printf ': square ( n -- n*n ) dup * ;' >"$scratch/in.blk"
+  env -u KESTO SOURCE_DATE_EPOCH=0 "$root/usr/bin/kesto" -e -s "-o$scratch/highlighted.pcl" "$scratch/in.blk" \
+    >"$scratch/stdout" 2>&1 || { cat "$scratch/stdout"; fail "installed kesto -e exited with $?"; }
+  grep -q "$(printf '\033(s3T')" "$scratch/highlighted.pcl" || fail "kesto -e: the job does not name Courier"
+  grep -q "$(printf '\033(s3B')" "$scratch/highlighted.pcl" || fail "kesto -e: nothing is bold"
+  grep -q "$(printf '\033(s1S')" "$scratch/highlighted.pcl" || fail "kesto -e: nothing is italic"
+fi
+
+in_root -r kesto ${preview_deb:+kesto-preview} ${highlight_deb:+kesto-highlight} >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -r failed"; }
 left=$(cd "$root" && find ./usr -type f 2>/dev/null)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"
-echo "PASS: $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}, installed, run and removed"
+echo "PASS: $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}" \
+  "${highlight_deb:+$(basename "$highlight_deb")}, installed, run and removed"

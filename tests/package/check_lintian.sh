@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs lintian, Debian's package checker, on the packages the build tree
-# makes (kesto, and kesto-preview where it is built): any error or warning
+# makes (kesto, and kesto-preview and kesto-highlight where they are built):
+# any error or warning
 # fails the test.
 # Usage: check_lintian.sh BUILD_DIR VERSION
 #
@@ -18,11 +19,15 @@
 # kesto carries libstdc++ inside (-static-libstdc++); lintian has no tag for
 # that in a program that links libc dynamically, and the GCC runtime
 # exception asks for no notice in the copyright file.
-# A warning accepted later goes into $accepted, with its reason here.
+# A warning accepted later goes into $accepted, with its reason here:
+#   maintscript-calls-ldconfig (kesto-highlight): CPack's Debian generator
+#     writes an ldconfig call into postinst and postrm for any shared object
+#     below /usr/lib, kesto's modules in /usr/lib/kesto among them; the call
+#     finds no library to register there and does no harm.
 set -u
 build_dir=$1
 version=$2
-accepted=
+accepted=maintscript-calls-ldconfig
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -36,8 +41,9 @@ make_deb "$build_dir" "$scratch/out" "$version"
 # Status 2 is a tag at a failing level, 1 lintian's own failure; the tags
 # shown include the informational ones, for whoever reads the log.
 lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$kesto_deb" $preview_deb \
-  2>"$scratch/stderr"
+  $highlight_deb 2>"$scratch/stderr"
 status=$?
 grep -v 'running with root privileges' "$scratch/stderr" >&2
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
-echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}"
+echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}" \
+  "${highlight_deb:+$(basename "$highlight_deb")}"

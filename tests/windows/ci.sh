@@ -207,6 +207,14 @@ compare_job refused-range -r3-1 many.txt
 # Refused values: the message and the usage listing, status 1, nothing written.
 compare_job refused-option -p72 many.txt
 KESTO=-p99999 compare_job refused-from-environment many.txt
+# -e needs the highlighting module, which kesto.exe has not: one line says so,
+# status 1, and nothing is written.
+rm -f "$work/out/highlight.pcl"
+run_job highlight "$exe" "$work/win" -o../out/highlight.pcl -e many.txt
+[[ $(cat "$work/win/highlight.status") == 1 ]] || fail "highlight: kesto.exe -e ended with $(cat "$work/win/highlight.status")"
+[[ $(cat "$work/win/highlight.stderr") == "kesto: -e: highlighting is not available in kesto.exe (its library is not built for Windows); print without -e" ]] ||
+  fail "highlight: kesto.exe -e says: $(cat "$work/win/highlight.stderr")"
+[[ ! -e $work/out/highlight.pcl ]] || fail "highlight: kesto.exe -e wrote a job"
 # Without any argument only the usage listing comes, and no output is opened.
 run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"
