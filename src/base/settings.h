@@ -29,6 +29,8 @@ struct Settings {
   int16_t tab_start = -1;
   const char* tab_name = nullptr;  ///< refers into the text that set it
   const char* output_name = "PRN";
+  const char* queue_name = nullptr;  ///< the spooler's queue; unset, lp's own choice
+  const char* route_name = nullptr;  ///< "pcl" or "pdf" (any case) forces the printer's language
 
   // Derived once the options are read.
   int16_t lines_per_half = 60;

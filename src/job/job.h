@@ -47,6 +47,8 @@ struct Job {
   int pending_front_sides = 0;
   int files_printed = 0;
   std::string first_file;  ///< as the spooler's title names it
+  /// The spooler gets a PDF of the sheets: the queue's printer reads no PCL.
+  bool sent_as_pdf = false;
   /// Held from the spooler's handover until the run's last message.
   std::unique_ptr<platform::InterruptHold> interrupts_held;
 };

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cinttypes>
 
+#include "job/print_route.h"
+
 namespace kesto {
 namespace {
 
@@ -26,8 +28,9 @@ std::string job_title(const Job& job) {
 
 void print_closing_line(Job& job) {
   const SheetCount& count = job.layout.count;
-  std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper.\n", count.sheets,
-               count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves");
+  std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper%s.\n", count.sheets,
+               count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves",
+               job.sent_as_pdf ? ", sent as PDF" : "");
 }
 
 }  // namespace
@@ -39,6 +42,13 @@ bool open_job_output(Job& job) {
     std::fprintf(job.messages, "Error opening print device: %s\n", name);
     report_unopened_output(job, opened.error);
     return false;
+  }
+  if (job.output_kind == platform::OutputKind::spooler) {
+    if (std::optional<std::string> refused = route_spooler_job(job, opened.file)) {
+      std::fprintf(job.messages, "Error opening print device: %s\n", name);
+      report(job, name, *refused);
+      return false;
+    }
   }
   job.sink = std::move(opened.file);
   open_stream(job.out, *job.sink);

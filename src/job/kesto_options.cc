@@ -33,6 +33,8 @@ OptionTable option_table(Settings& s) {
       number('m', T::Integer, s.tab_start, "create index divider tabs [start pos]"),
       text('n', s.tab_name, "name to print on index tab"),
       text('o', s.output_name, "output device or file"),
+      text('q', s.queue_name, "print queue (default: lp's choice)"),
+      text('f', s.route_name, "force the language sent: pcl or pdf"),
   }};
 }
 

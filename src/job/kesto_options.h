@@ -9,10 +9,10 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 15;
+inline constexpr int option_count = 17;
 using OptionTable = std::array<OptionEntry, option_count>;
 
-/// The fifteen options, in the order of the usage listing, bound to the
+/// The options, in the order of the usage listing, bound to the
 /// fields of settings.
 OptionTable option_table(Settings& settings);
 

@@ -178,7 +178,7 @@ compare_job options-only -x
 # search is done: nothing is read back.
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
-compare_job illegal-option -q many.txt
+compare_job illegal-option -Y many.txt
 compare_job a4-paper -a -m6 "${texts[@]}"
 # -u: the text read as UTF-8, in Windows Latin 1 and runs of PC-8.
 compare_job utf8 -u utf8.txt utf8-many.txt latin1.txt "${texts[@]}"
