@@ -29,6 +29,7 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
   const std::string letter = " lines on letter paper";
   const std::string fits = ": the number does not fit in 16 bits (-32768 to 32767)";
   const std::string no_name = ": the output needs a name: a file, a device, or PRN for the printer";
+  const std::string route = ": the language must be pcl or pdf (in any case)";
   struct {
     const char* what;
     std::vector<std::string> words;
@@ -70,6 +71,10 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
        "kesto: -p99999 (from KESTO)" + fits},
       {"an output without a name", {"-o"}, nullptr, "kesto: -o" + no_name},
       {"an output without a name from KESTO", {}, "-o", "kesto: -o (from KESTO)" + no_name},
+      {"a language that is no route", {"-fps"}, nullptr, "kesto: -fps" + route},
+      {"a language left out", {"-f"}, nullptr, "kesto: -f" + route},
+      {"a language from KESTO", {}, "-fraw", "kesto: -fraw (from KESTO)" + route},
+      {"a queue without a name", {"-q"}, nullptr, "kesto: -q: the queue needs a name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +110,8 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
       {{"-m32767", "-m-32768", "-b32767", "-b-32768", "-t-32768", "-t32767"}, nullptr},
       {{"-m-0x8000", "-b077777", "-t0x7FFF"}, nullptr},
       {{"-oPRN"}, nullptr},
+      {{"-fPcL", "-qlaser"}, nullptr},
+      {{"-fPDF"}, "-qlaser/duplex"},
   };
   for (const auto& c : cases) {
     std::string words;
@@ -114,6 +121,35 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
     EXPECT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(r.result.err, "");
   }
+}
+
+// Where PRN is the printer's port, as for kesto.exe (and for the capturing
+// system of these tests, to which every output is a file), there is no
+// spooler whose queue or language could be chosen; for a file they change
+// nothing.
+TEST(Refusals, QueueAndLanguageNeedAPrintSpooler) {
+  ScopedEnv no_environment_options("KESTO", nullptr);
+  TempDir dir;
+  std::string file = dir.write("f.txt", "text\n");
+  const std::string port = ": PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues";
+  struct {
+    std::vector<std::string> words;
+    std::string message;
+  } cases[] = {
+      {{"-qlaser"}, "kesto: -qlaser" + port},
+      {{"-fpdf", "-oprn"}, "kesto: -fpdf" + port},
+      {{"-fpcl", "-qlaser"}, "kesto: -qlaser" + port},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.words;
+    words.push_back(file);
+    RunResult r = run_kesto(words);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(r.pcl, "");
+  }
+  RunResult to_file = run_kesto({"-qlaser", "-fpdf", "-o" + dir.path() + "/out.pcl", file});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
 }
 
 TEST(Refusals, TheParserTellsWhetherANumberFitsAsTyped) {

@@ -72,7 +72,7 @@ LanguageVerdict printer_verdict(const platform::PrinterLanguages& printer) {
   if (lists(printer.formats, "application/vnd.cups-raw")) {
     LanguageVerdict verdict = by_device_id(printer.device_id, "the print spooler it passes jobs to");
     if (verdict.kind == LanguageVerdict::cannot_tell)
-      verdict.why = "it passes its jobs to another print spooler, which does not say what its printer reads";
+      verdict.why = "passes its jobs to another print spooler, which does not say what its printer reads";
     return verdict;
   }
   if (lists(printer.formats, "application/vnd.hp-PCL")) return {LanguageVerdict::reads_pcl, "its printer takes PCL"};
@@ -80,7 +80,7 @@ LanguageVerdict printer_verdict(const platform::PrinterLanguages& printer) {
   if (by_id.kind == LanguageVerdict::reads_pcl) return by_id;
   if (printer.formats.empty()) {
     if (by_id.kind == LanguageVerdict::reads_no_pcl) return by_id;
-    return {LanguageVerdict::cannot_tell, "its printer does not say what it reads"};
+    return {LanguageVerdict::cannot_tell, "has a printer that does not say what it reads"};
   }
   return {LanguageVerdict::reads_no_pcl, "its printer takes " + joined(printer.formats)};
 }
@@ -105,7 +105,7 @@ LanguageVerdict queue_languages(platform::System& system, const platform::Spoole
                                               (printer.why.empty() ? "" : " (" + printer.why + ")")};
   // A queue without a driver was made to pass a printer language through.
   if (queue.raw) return {LanguageVerdict::reads_pcl, "a raw queue"};
-  return {LanguageVerdict::cannot_tell, "it does not say what its printer reads"};
+  return {LanguageVerdict::cannot_tell, "does not say what its printer reads"};
 }
 
 }  // namespace kesto

@@ -18,7 +18,9 @@ struct LanguageVerdict {
     cannot_tell,
     unreachable,  ///< the printer had to be asked and did not answer
   } kind = cannot_tell;
-  std::string why;  ///< what the answer was, in words
+  /// What the answer was, in words: for cannot_tell, what the queue does
+  /// ("does not say what its printer reads").
+  std::string why;
 };
 
 /// Whether the command set (CMD:) of an IEEE 1284 device ID names a
