@@ -153,7 +153,7 @@ write_ppd() {  # FILE [DEVICE_ID [pdf]]
 *PaperDimension Letter: "612 792"
 EOF
     [[ -n ${2:-} ]] && printf '*1284DeviceID: "%s"\n' "$2"
-    [[ ${3:-} == pdf ]] && printf '*cupsFilter: "application/pdf 0 -"\n'
+    [[ ${3:-} == pdf ]] && printf '*cupsFilter: "application/pdf 0 gziptoany"\n'
   } >"$1"
 }
 
