@@ -200,7 +200,8 @@ class SpoolerSink final : public OutputSink {
   std::optional<std::string> run_lp(int answer_pipe[2]) {
     keep_child_statuses();
     // No shell, and the title is one word after -t: nothing in it can reach
-    // lp as an option. "-o raw" passes the PCL through untouched.
+    // lp as an option. The route's words follow ("-o raw" passes the PCL
+    // through untouched).
     std::vector<char*> argv = {const_cast<char*>("lp"), const_cast<char*>("-t"), title_.data()};
     for (std::string& option : options_) argv.push_back(option.data());
     argv.push_back(nullptr);

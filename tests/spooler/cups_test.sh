@@ -57,7 +57,7 @@ while IFS='|' read -r tag queue variable output files title; do
   [[ $output != - ]] && prn=("$output")
   print_job "$tag" "$queue" "$variable" -- "${prn[@]}" "${inputs[@]}" || continue
   expect_status "$tag" 0
-  expect_empty "$tag" err
+  if ((ASKS_SPOOLER)); then expect_empty "$tag" err; else expect_line "$tag" err "$NOT_ASKED"; fi
   job=$(last_job_id)
   expect_line "$tag" out "Request id: $queue-$job"
   grep -vxF "Request id: $queue-$job" "$WORK/$tag.out" | cmp -s - "$WORK/$tag.ref.out" ||
@@ -101,13 +101,20 @@ done
 
 # A destination the spooler does not know: kesto asks before it sends,
 # refuses it like an output that cannot be opened, and queues nothing.
+# (Without asking, lp says why, and kesto fails.)
 for input in small.txt big.txt; do
   tag=no_such_queue.$input
   before=$(last_job_id)
   run_kesto "$tag" LPDEST=no_such_queue -- "$input"
-  expect_status "$tag" 1
-  expect_line "$tag" out "Error opening print device: PRN"
-  expect_line "$tag" err "kesto: PRN: the print spooler has no queue no_such_queue (named by LPDEST)"
+  if ((ASKS_SPOOLER)); then
+    expect_status "$tag" 1
+    expect_line "$tag" out "Error opening print device: PRN"
+    expect_line "$tag" err "kesto: PRN: the print spooler has no queue no_such_queue (named by LPDEST)"
+  else
+    expect_status "$tag" 255
+    expect_line_like "$tag" err '^lp: .*'
+    expect_line_like "$tag" err '^kesto: error (writing to PRN: Broken pipe|closing PRN: the print spooler \(lp\) failed with exit status [0-9]+)$'
+  fi
   [[ $(last_job_id) == "$before" ]] || fail "$tag: a job reached the queue"
 done
 

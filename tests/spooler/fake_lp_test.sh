@@ -101,9 +101,11 @@ expect_same_bytes named_queue "$WORK/lp.job" "$WORK/default_output.ref.pcl"
 # Not told the route, kesto asks the spooler what the queue takes; with no
 # scheduler to answer, it says so, and the job goes as PCL as it always has.
 run_kesto no_scheduler KESTO= "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- small.txt
-expect_line no_scheduler err "kesto: the print spooler cannot say what queue chosen_queue takes: its scheduler at $CUPS_SERVER does not answer; the job goes as PCL, as it always has"
+no_answer="kesto: the print spooler cannot say what queue chosen_queue takes: its scheduler at $CUPS_SERVER does not answer; the job goes as PCL, as it always has"
+((ASKS_SPOOLER)) || no_answer=$NOT_ASKED
+expect_line no_scheduler err "$no_answer"
 [[ $(wc -l <"$WORK/no_scheduler.err") == 1 ]] || fail "no_scheduler: more than one line on stderr: $(cat "$WORK/no_scheduler.err")"
-sed -i '/cannot say what/d' "$WORK/no_scheduler.err"
+: >"$WORK/no_scheduler.err"
 check_recorded_job no_scheduler "$WORK/default_output.ref.pcl" "kesto: small.txt"
 
 # Started with SIGCHLD ignored (a disposition that survives exec), kesto must

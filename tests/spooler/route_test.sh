@@ -20,6 +20,7 @@ skip() {
   echo "SKIP: $*"
   exit 77
 }
+((ASKS_SPOOLER)) || skip "this kesto was built without libcups2-dev and asks the spooler nothing"
 find_cups_tools || exit 77
 for tool in ippeveprinter pdftotext pdfinfo strings; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
