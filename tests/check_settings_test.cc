@@ -131,7 +131,8 @@ TEST(Refusals, QueueAndLanguageNeedAPrintSpooler) {
   ScopedEnv no_environment_options("KESTO", nullptr);
   TempDir dir;
   std::string file = dir.write("f.txt", "text\n");
-  const std::string port = ": PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues";
+  const std::string port =
+      ": PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues";
   struct {
     std::vector<std::string> words;
     std::string message;

@@ -73,7 +73,8 @@ Decision decide(Job& job, const SpoolerQueue& queue, std::optional<PrintRoute> f
     decision.route = PrintRoute::pdf;
     decision.why_pdf = subject + " reads no PCL: " + verdict.why;
   } else if (verdict.kind == LanguageVerdict::unreachable) {
-    decision.refusal = subject + ": " + verdict.why + "; nothing was sent (-fpcl or -fpdf sends the job without asking it)";
+    decision.refusal =
+        subject + ": " + verdict.why + "; nothing was sent (-fpcl or -fpdf sends the job without asking it)";
   } else if (verdict.kind == LanguageVerdict::cannot_tell) {
     decision.notes.push_back(subject + " " + verdict.why + as_before + " (-fpdf sends it as PDF)");
   }

@@ -286,6 +286,19 @@ no_cairo|no_cairo|1|$without_pcl, and $WORK/no_cairo/kesto-preview cannot make P
 EOF
 expect_line no_scheduler err "kesto: error closing PRN: the print spooler (lp) failed with exit status 1"
 
+# A signal while a job for the PDF printer is made: nothing is queued.
+# Standard input keeps kesto at work until the signal.
+before=$(last_job_id)
+(cd "$WORK/in" && exec "$ENV" --default-signal=INT "$KESTO_BIN" -qpdfonly plain.txt - \
+  >"$WORK/cut_short.out" 2>"$WORK/cut_short.err") < <(cat "$WORK/in/sheets.txt"; exec sleep 3 2>/dev/null) &
+pid=$!
+sleep 0.5
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[[ $status == 130 ]] || fail "cut_short: exit status $status, expected 130: $(cat "$WORK/cut_short.err")"
+expect_nothing_queued cut_short "$before"
+
 # A stopped queue takes the job, which waits there, and kesto says so.
 before=$(last_job_id)
 run_kesto stopped -- -qstopped small.txt
