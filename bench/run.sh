@@ -5,7 +5,8 @@
 # installed) GNU enscript on the same inputs in the same run, and how much
 # memory it takes; and kesto -u, which reads the text as UTF-8, and kesto
 # -l, which numbers the lines, against the default listing. Prints one
-# table.
+# table, and a line on what asking the print spooler adds to a job
+# (bench/route_cost.sh).
 #
 #   bench/run.sh              # RUNS=9 runs a case; BENCH_DIR=dir keeps the corpus
 #
@@ -170,6 +171,8 @@ else
 fi
 
 echo
+# The question to the spooler that a job for the printer asks first.
+bash "$root/bench/route_cost.sh" "$kesto" "$runs" || echo "asking the spooler: not measured (no CUPS scheduler here)"
 echo "Median wall times over $runs interleaved runs ($slow_runs for expand | fold and enscript);"
 echo "every command writes to a file in $work."
 echo "kesto $("$kesto" --version 2> /dev/null | head -n 1 | sed "s/.*version //"), $(uname -sm), $(nproc) CPUs."

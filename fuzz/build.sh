@@ -24,7 +24,10 @@ common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
 # themselves are held to -Werror here.
 # The program's logic, instrumented for coverage; main.cc and the other
 # systems' platform files stay out.
-mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' | sort)
+# The spooler's queues are asked through libcups where its header is.
+without=cups_posix.cc
+[[ -f /usr/include/cups/cups.h ]] && without=cups_absent.cc
+mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' ! -name "$without" | sort)
 # The fake system and the reference printer of the tests, and the page model,
 # which the targets use.
 sources+=(tests/fake_system.cc tests/reference_printer.cc)

@@ -31,6 +31,7 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
   const std::string no_name = ": the output needs a name: a file, a device, or PRN for the printer";
   const std::string sheets =
       ": the sheets must be FIRST, FIRST- or FIRST-LAST, numbers from 1 to 32767 with FIRST no more than LAST";
+  const std::string route = ": the language must be pcl or pdf (in any case)";
   struct {
     const char* what;
     std::vector<std::string> words;
@@ -84,6 +85,10 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
       {"a sheet number beyond 16 bits", {"-r40000"}, nullptr, "kesto: -r40000" + sheets},
       {"two ranges", {"-r1-2,5"}, nullptr, "kesto: -r1-2,5" + sheets},
       {"a range from KESTO", {}, "-r3-1", "kesto: -r3-1 (from KESTO)" + sheets},
+      {"a language that is no route", {"-fps"}, nullptr, "kesto: -fps" + route},
+      {"a language left out", {"-f"}, nullptr, "kesto: -f" + route},
+      {"a language from KESTO", {}, "-fraw", "kesto: -fraw (from KESTO)" + route},
+      {"a queue without a name", {"-q"}, nullptr, "kesto: -q: the queue needs a name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,6 +131,8 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
       {{"-r01-0x10"}, nullptr},  // numbers as every option reads them
       {{"-r1"}, "-r 0"},         // the command line replaces what KESTO set
       {{"-w"}, nullptr},
+      {{"-fPcL", "-qlaser"}, nullptr},
+      {{"-fPDF"}, "-qlaser/duplex"},
   };
   for (const auto& c : cases) {
     std::string words;
@@ -135,6 +142,36 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
     EXPECT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_EQ(r.result.err, "");
   }
+}
+
+// Where PRN is the printer's port, as for kesto.exe (and for the capturing
+// system of these tests, to which every output is a file), there is no
+// spooler whose queue or language could be chosen; for a file they change
+// nothing.
+TEST(Refusals, QueueAndLanguageNeedAPrintSpooler) {
+  ScopedEnv no_environment_options("KESTO", nullptr);
+  TempDir dir;
+  std::string file = dir.write("f.txt", "text\n");
+  const std::string port =
+      ": PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues";
+  struct {
+    std::vector<std::string> words;
+    std::string message;
+  } cases[] = {
+      {{"-qlaser"}, "kesto: -qlaser" + port},
+      {{"-fpdf", "-oprn"}, "kesto: -fpdf" + port},
+      {{"-fpcl", "-qlaser"}, "kesto: -qlaser" + port},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.words;
+    words.push_back(file);
+    RunResult r = run_kesto(words);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(r.pcl, "");
+  }
+  RunResult to_file = run_kesto({"-qlaser", "-fpdf", "-o" + dir.path() + "/out.pcl", file});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
 }
 
 TEST(Refusals, TheParserTellsWhetherANumberFitsAsTyped) {

@@ -43,8 +43,9 @@ class FakeInput final : public platform::InputFile {
 // answers with the request id.
 class FakeSpooler final : public platform::OutputSink {
  public:
-  FakeSpooler(std::string& bytes, std::string& title, std::optional<std::string> id)
-      : bytes_(bytes), title_(title), id_(std::move(id)) {}
+  FakeSpooler(std::string& bytes, std::string& title, std::optional<std::string> id,
+              std::vector<std::string>& options)
+      : bytes_(bytes), title_(title), id_(std::move(id)), options_(options) {}
   std::optional<platform::Error> write(const char* data, std::size_t count) override {
     bytes_.append(data, count);
     return std::nullopt;
@@ -52,11 +53,13 @@ class FakeSpooler final : public platform::OutputSink {
   std::optional<std::string> close() override { return std::nullopt; }
   void set_title(const std::string& title) override { title_ = title; }
   std::optional<std::string> request_id() const override { return id_; }
+  void set_spooler_options(const std::vector<std::string>& options) override { options_ = options; }
 
  private:
   std::string& bytes_;
   std::string& title_;
   std::optional<std::string> id_;
+  std::vector<std::string>& options_;
 };
 
 class FakeModule final : public platform::Module {
@@ -149,7 +152,7 @@ platform::Opened<platform::OutputSink> FakeSystem::open_output(const std::string
   std::string& bytes = outputs[name];
   bytes.clear();
   if (output_kind(name) == platform::OutputKind::spooler)
-    return {std::make_unique<FakeSpooler>(bytes, spooler_title, spooler_request_id), {}};
+    return {std::make_unique<FakeSpooler>(bytes, spooler_title, spooler_request_id, spooler_options), {}};
   return {std::make_unique<MemorySink>(bytes), {}};
 }
 
@@ -174,6 +177,54 @@ platform::Opened<platform::Module> FakeSystem::load_module(const std::string& na
   auto it = modules.find(name);
   if (it == modules.end()) return {nullptr, {ENOENT, "kesto-" + name + ".so: not installed"}};
   return {std::make_unique<FakeModule>(it->second), {}};
+}
+
+// The PDF maker's stand-in: what it received, marked, goes on when it closes.
+class FakePdfMaker final : public platform::OutputSink {
+ public:
+  explicit FakePdfMaker(std::unique_ptr<platform::OutputSink> destination) : destination_(std::move(destination)) {}
+  std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    pcl_.append(data, count);
+    return std::nullopt;
+  }
+  std::optional<std::string> close() override {
+    std::string pdf = "PDF of " + pcl_;
+    if (auto failed = destination_->write(pdf.data(), pdf.size())) return failed->text;
+    return destination_->close();
+  }
+  void set_title(const std::string& title) override { destination_->set_title(title); }
+  std::optional<std::string> request_id() const override { return destination_->request_id(); }
+  void set_spooler_options(const std::vector<std::string>& options) override {
+    destination_->set_spooler_options(options);
+  }
+
+ private:
+  std::unique_ptr<platform::OutputSink> destination_;
+  std::string pcl_;
+};
+
+platform::SpoolerQueue FakeSystem::pcl_queue() {
+  platform::SpoolerQueue queue;
+  queue.answer = platform::SpoolerQueue::known;
+  queue.name = "laser";
+  queue.device_uri = "socket://laser.example";
+  queue.device_id = "MFG:Fake;MDL:Laser;CMD:PJL,PCL;";
+  return queue;
+}
+
+platform::SpoolerQueue FakeSystem::spooler_queue(const std::string& name) {
+  queues_asked.push_back(name);
+  return spooler_answer;
+}
+
+platform::PrinterLanguages FakeSystem::printer_languages(const std::string& device_uri) {
+  printers_asked.push_back(device_uri);
+  return printer_answer;
+}
+
+platform::Opened<platform::OutputSink> FakeSystem::open_pdf_maker(std::unique_ptr<platform::OutputSink> destination) {
+  if (pdf_maker_refusal) return {nullptr, *pdf_maker_refusal};
+  return {std::make_unique<FakePdfMaker>(std::move(destination)), {}};
 }
 
 std::function<std::optional<int64_t>()> stepping_clock(int64_t start, int64_t step) {

@@ -72,6 +72,21 @@ class FakeSystem final : public platform::System {
   /// The modules asked for, in order.
   std::vector<std::string> modules_loaded;
 
+  /// What the spooler says of the queue asked about (by default one whose
+  /// driver names PCL), and the names asked for, in order.
+  platform::SpoolerQueue spooler_answer = pcl_queue();
+  std::vector<std::string> queues_asked;
+  /// What a queue's printer says it reads, and the addresses asked.
+  platform::PrinterLanguages printer_answer;
+  std::vector<std::string> printers_asked;
+  /// The words lp got after the title.
+  std::vector<std::string> spooler_options;
+  /// Why the PDF maker cannot be had; unset, it hands on "PDF of " and the
+  /// PCL it received.
+  std::optional<platform::Error> pdf_maker_refusal;
+
+  static platform::SpoolerQueue pcl_queue();
+
   void add_file(const std::string& path, std::string content) { files[path].content = std::move(content); }
 
   platform::FileSearch find_files(const std::string& argument) override;
@@ -86,6 +101,9 @@ class FakeSystem final : public platform::System {
   std::optional<platform::DateTime> local_time(int64_t seconds) override;
   std::optional<std::string> environment(const std::string& name) override;
   platform::Opened<platform::Module> load_module(const std::string& name) override;
+  platform::SpoolerQueue spooler_queue(const std::string& name) override;
+  platform::PrinterLanguages printer_languages(const std::string& device_uri) override;
+  platform::Opened<platform::OutputSink> open_pdf_maker(std::unique_ptr<platform::OutputSink> destination) override;
 
  private:
   platform::FileId id_of(const std::string& path) const;

@@ -147,7 +147,9 @@ const char* const initial_usage =
     "-o<str> output device or file                    (value is <PRN>)\n"
     "-k<num> number of copies (1 to 999)              (value is 1    )\n"
     "-r<str> print only sheets <first>[-<last>]       (value is <(null)>)\n"
-    "-w      count the sheets, send nothing           (value is FALSE)\n";
+    "-w      count the sheets, send nothing           (value is FALSE)\n"
+    "-q<str> print queue (default: lp's choice)       (value is <(null)>)\n"
+    "-f<str> force the language sent: pcl or pdf      (value is <(null)>)\n";
 
 TEST(Options, EmptyCommandLineListsUsageAndEndsWithStatusOne) {
   ScopedEnv env("KESTO", nullptr);
@@ -205,12 +207,12 @@ TEST(Options, UsageShowsTheValuesFromKesto) {
 
 TEST(Options, IllegalLetterIsNamedAsTyped) {
   ScopedEnv env("KESTO", nullptr);
-  RunResult r = run_kesto({"-dQ", "a.txt"});
+  RunResult r = run_kesto({"-dY", "a.txt"});
   EXPECT_EQ(r.status, 1);
   std::string usage_after_d = initial_usage;
   std::string d_off = "printing                  (value is FALSE)";
   usage_after_d.replace(usage_after_d.find(d_off), d_off.size(), "printing                  (value is TRUE )");
-  EXPECT_EQ(r.err, "Illegal argument <Q>.   Legal arguments are:\n\n" + usage_after_d);
+  EXPECT_EQ(r.err, "Illegal argument <Y>.   Legal arguments are:\n\n" + usage_after_d);
   EXPECT_EQ(r.pcl, "");
 }
 

@@ -93,6 +93,13 @@ class CapturingSystem final : public platform::System {
   platform::Opened<platform::Module> load_module(const std::string& name) override {
     return real().load_module(name);
   }
+  platform::SpoolerQueue spooler_queue(const std::string& name) override { return real().spooler_queue(name); }
+  platform::PrinterLanguages printer_languages(const std::string& device_uri) override {
+    return real().printer_languages(device_uri);
+  }
+  platform::Opened<platform::OutputSink> open_pdf_maker(std::unique_ptr<platform::OutputSink> sink) override {
+    return real().open_pdf_maker(std::move(sink));
+  }
 
  private:
   static platform::System& real() { return platform::real_system(); }

@@ -36,6 +36,8 @@ struct Settings {
   int16_t copies = 1;  ///< the printer makes them: each sheet, in duplex each leaf, this many times
   const char* sheet_range = nullptr;  ///< -r as given: FIRST, FIRST- or FIRST-LAST
   int16_t count_only = 0;  ///< the job is made and counted, and sent nowhere
+  const char* queue_name = nullptr;  ///< the spooler's queue; unset, lp's own choice
+  const char* route_name = nullptr;  ///< "pcl" or "pdf" (any case) forces the printer's language
 
   // Derived once the options are read.
   int16_t lines_per_half = 60;

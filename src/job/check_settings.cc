@@ -10,6 +10,7 @@
 #include "base/pcl.h"
 #include "job/derive_settings.h"
 #include "job/sheet_numbers.h"
+#include "job/print_route.h"
 
 namespace kesto {
 namespace {
@@ -97,6 +98,38 @@ std::optional<std::string> sheet_range_refusal(const Job& job, const OptionTable
          std::to_string(highest_sheet_number) + " with FIRST no more than LAST";
 }
 
+// -f names the language the spooler's job goes in.
+std::optional<std::string> route_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const char* route = job.settings.route_name;
+  if (route == nullptr || forced_route(route)) return std::nullopt;
+  return std::string("kesto: -f") + route + origin(from_kesto('f', table, parse)) +
+         ": the language must be pcl or pdf (in any case)";
+}
+
+std::optional<std::string> queue_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const char* queue = job.settings.queue_name;
+  if (queue == nullptr || *queue != '\0') return std::nullopt;
+  return std::string("kesto: -q") + origin(from_kesto('q', table, parse)) + ": the queue needs a name";
+}
+
+bool names_printer(const char* name) {
+  return (name[0] == 'P' || name[0] == 'p') && (name[1] == 'R' || name[1] == 'r') &&
+         (name[2] == 'N' || name[2] == 'n') && name[3] == '\0';
+}
+
+// Where the printer is a port (kesto.exe) there is no spooler: no queue to
+// choose, and no language but PCL.
+std::optional<std::string> no_spooler_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const Settings& s = job.settings;
+  if ((s.queue_name == nullptr && s.route_name == nullptr) || !names_printer(s.output_name) ||
+      job.system.output_kind(s.output_name) == platform::OutputKind::spooler)
+    return std::nullopt;
+  char letter = s.queue_name != nullptr ? 'q' : 'f';
+  return std::string("kesto: -") + letter + (letter == 'q' ? s.queue_name : s.route_name) +
+         origin(from_kesto(letter, table, parse)) +
+         ": PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues";
+}
+
 }  // namespace
 
 PrintLengthRange print_length_range(const Settings& settings) {
@@ -115,7 +148,10 @@ std::optional<std::string> refusal(const Job& job, const OptionTable& table, con
   if (auto why = print_length_refusal(job, table, parse)) return why;
   if (auto why = output_refusal(job, table, parse)) return why;
   if (auto why = copies_refusal(job, table, parse)) return why;
-  return sheet_range_refusal(job, table, parse);
+  if (auto why = sheet_range_refusal(job, table, parse)) return why;
+  if (auto why = route_refusal(job, table, parse)) return why;
+  if (auto why = queue_refusal(job, table, parse)) return why;
+  return no_spooler_refusal(job, table, parse);
 }
 
 }  // namespace kesto

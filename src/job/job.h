@@ -54,6 +54,8 @@ struct Job {
   std::string first_file;  ///< as the spooler's title names it
   /// With -e: the highlighting module, loaded before anything is written.
   std::unique_ptr<Highlighter> highlighter;
+  /// The spooler gets a PDF of the sheets: the queue's printer reads no PCL.
+  bool sent_as_pdf = false;
   /// Held from the spooler's handover until the run's last message.
   std::unique_ptr<platform::InterruptHold> interrupts_held;
 };

@@ -6,6 +6,7 @@
 #include <cinttypes>
 
 #include "job/output_choice.h"
+#include "job/print_route.h"
 
 namespace kesto {
 namespace {
@@ -32,8 +33,9 @@ void print_closing_line(Job& job) {
   SheetCount count = job.layout.range.printed;
   count.sheets *= job.settings.copies;
   count.leaves *= job.settings.copies;
-  std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper.\n", count.sheets,
-               count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves");
+  std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper%s.\n", count.sheets,
+               count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves",
+               job.sent_as_pdf ? ", sent as PDF" : "");
 }
 
 void say_cannot_open(Job& job, const platform::Error& error) {
@@ -48,6 +50,13 @@ bool open_job_output(Job& job) {
   if (!opened.file) {
     say_cannot_open(job, opened.error);
     return false;
+  }
+  if (job.output_kind == platform::OutputKind::spooler) {
+    if (std::optional<std::string> refused = route_spooler_job(job, opened.file)) {
+      std::fprintf(job.messages, "Error opening print device: %s\n", job.settings.output_name);
+      report(job, job.settings.output_name, *refused);
+      return false;
+    }
   }
   job.sink = std::move(opened.file);
   open_stream(job.out, *job.sink);

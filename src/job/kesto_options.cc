@@ -37,6 +37,8 @@ OptionTable option_table(Settings& s) {
       number('k', T::Integer, s.copies, "number of copies (1 to 999)"),
       text('r', s.sheet_range, "print only sheets <first>[-<last>]"),
       number('w', T::Boolean, s.count_only, "count the sheets, send nothing"),
+      text('q', s.queue_name, "print queue (default: lp's choice)"),
+      text('f', s.route_name, "force the language sent: pcl or pdf"),
   }};
 }
 

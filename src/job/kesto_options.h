@@ -9,7 +9,7 @@
 
 namespace kesto {
 
-inline constexpr int option_count = 19;
+inline constexpr int option_count = 21;
 using OptionTable = std::array<OptionEntry, option_count>;
 
 /// The options, in the order of the usage listing, bound to the fields of

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/native.h"
+#include "platform/posix_io.h"
 
 namespace kesto::platform::native {
 namespace {
@@ -30,7 +31,8 @@ class SharedObject final : public Module {
   void* handle_;
 };
 
-// The directory of the running program, symbolic links resolved.
+}  // namespace
+
 std::optional<std::string> program_directory() {
   char* resolved = ::realpath("/proc/self/exe", nullptr);
   if (resolved == nullptr) return std::nullopt;
@@ -40,6 +42,8 @@ std::optional<std::string> program_directory() {
   if (slash == std::string::npos) return std::nullopt;
   return path.substr(0, slash);
 }
+
+namespace {
 
 bool is_regular_file(const std::string& path) {
   struct stat st;

@@ -20,6 +20,9 @@ std::optional<int64_t> clock_now();
 std::optional<DateTime> local_time(int64_t seconds);
 std::optional<std::string> environment(const std::string& name);
 Opened<Module> load_module(const std::string& name);
+SpoolerQueue spooler_queue(const std::string& name);
+PrinterLanguages printer_languages(const std::string& device_uri);
+Opened<OutputSink> open_pdf_maker(std::unique_ptr<OutputSink> destination);
 /// The system's message for an error number.
 std::string error_text(int code);
 inline Error error_of(int code) { return {code, error_text(code)}; }

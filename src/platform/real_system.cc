@@ -19,6 +19,13 @@ class RealSystem final : public System {
   std::optional<DateTime> local_time(int64_t seconds) override { return native::local_time(seconds); }
   std::optional<std::string> environment(const std::string& name) override { return native::environment(name); }
   Opened<Module> load_module(const std::string& name) override { return native::load_module(name); }
+  SpoolerQueue spooler_queue(const std::string& name) override { return native::spooler_queue(name); }
+  PrinterLanguages printer_languages(const std::string& device_uri) override {
+    return native::printer_languages(device_uri);
+  }
+  Opened<OutputSink> open_pdf_maker(std::unique_ptr<OutputSink> destination) override {
+    return native::open_pdf_maker(std::move(destination));
+  }
 };
 
 }  // namespace

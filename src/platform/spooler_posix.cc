@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/native.h"
 #include "platform/posix_io.h"
@@ -51,6 +52,8 @@ FoundProgram find_lp() {
   return {{}, Error{error, "lp: " + error_text(error)}};
 }
 
+}  // namespace
+
 std::string temporary_directory() {
   const char* dir = std::getenv("TMPDIR");
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
@@ -66,6 +69,8 @@ int make_temporary_file(const std::string& dir) {
   if (fd >= 0) ::unlink(name.c_str());
   return fd;
 }
+
+namespace {
 
 // CUPS takes a job name of at most 255 bytes of UTF-8 without control
 // characters; anything else would make it refuse the job.
@@ -156,6 +161,7 @@ class SpoolerSink final : public OutputSink {
     return failed;
   }
   void set_title(const std::string& title) override { title_ = spooler_title(title); }
+  void set_spooler_options(const std::vector<std::string>& options) override { options_ = options; }
   std::optional<std::string> request_id() const override { return request_id_; }
 
   // lp gets the job only when all of it was written.
@@ -194,9 +200,11 @@ class SpoolerSink final : public OutputSink {
   std::optional<std::string> run_lp(int answer_pipe[2]) {
     keep_child_statuses();
     // No shell, and the title is one word after -t: nothing in it can reach
-    // lp as an option. "-o raw" passes the PCL through untouched.
-    char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-t"), title_.data(), const_cast<char*>("-o"),
-                    const_cast<char*>("raw"), nullptr};
+    // lp as an option. The route's words follow ("-o raw" passes the PCL
+    // through untouched).
+    std::vector<char*> argv = {const_cast<char*>("lp"), const_cast<char*>("-t"), title_.data()};
+    for (std::string& option : options_) argv.push_back(option.data());
+    argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
       ::dup2(fd_, STDIN_FILENO);
@@ -206,7 +214,7 @@ class SpoolerSink final : public OutputSink {
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execve(lp_.c_str(), argv, environ);
+      ::execve(lp_.c_str(), argv.data(), environ);
       ::_exit(127);
     }
     int error = errno;
@@ -226,6 +234,7 @@ class SpoolerSink final : public OutputSink {
   std::string lp_;
   std::string dir_;
   std::string title_ = "kesto";
+  std::vector<std::string> options_ = {"-o", "raw"};
   bool incomplete_ = false;
   std::optional<std::string> request_id_;
 };

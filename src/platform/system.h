@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The operating system as kesto sees it: file search, input files and
-// standard input, the output, the clock, the environment and the signals
-// that end a run. Only src/platform touches the system itself; everything
+// standard input, the output and the print spooler's queues, the clock, the
+// environment and the signals that end a run. Only src/platform touches the system itself; everything
 // else gets a System and asks it. Tests hand in a fake one.
 #pragma once
 
@@ -81,6 +81,9 @@ class OutputSink {
   virtual void set_title(const std::string& /*title*/) {}
   /// The spooler's name for the job, once close has handed it over.
   virtual std::optional<std::string> request_id() const { return std::nullopt; }
+  /// The words lp gets after the title: the queue and the job's options
+  /// ("-o raw" unless set); other outputs have none.
+  virtual void set_spooler_options(const std::vector<std::string>& /*options*/) {}
 };
 
 /// Where an output name sends the job.
@@ -106,6 +109,41 @@ class Module {
   virtual ~Module() = default;
   /// The address of one of its exported C symbols, or null.
   virtual const void* symbol(const std::string& name) = 0;
+};
+
+/// What the print spooler says of one of its queues.
+struct SpoolerQueue {
+  enum Answer {
+    known,             ///< the queue is there; the fields below hold what the spooler said of it
+    not_asked,         ///< this program cannot ask the spooler (why says so)
+    no_scheduler,      ///< the spooler's scheduler does not answer
+    no_such_queue,     ///< the spooler has no queue of that name
+    no_default_queue,  ///< no queue named, and none chosen as the default
+  } answer = not_asked;
+  std::string name;  ///< the queue asked about: the one named, or the default
+  std::string why;   ///< for every answer but known, in words
+  bool accepting_jobs = true;
+  bool stopped = false;
+  std::string state_message;  ///< why it is stopped or refuses jobs, when the spooler says
+  std::string make_and_model;
+  std::string device_uri;
+  /// The IEEE 1284 device ID that its driver names (MFG:...;CMD:...;), or empty.
+  std::string device_id;
+  bool raw = false;  ///< a queue without a driver, which passes every job on unchanged
+  /// The job options it offers; empty where it does not say.
+  std::vector<std::string> sides, media, media_sources;
+};
+
+/// What a printer on the network says it reads, asked at its own address.
+struct PrinterLanguages {
+  enum Answer {
+    answered,
+    cannot_ask,   ///< an address of a kind that cannot be asked (usb, socket, a file...)
+    unreachable,  ///< it did not answer (why says so)
+  } answer = cannot_ask;
+  std::string why;
+  std::vector<std::string> formats;  ///< the document formats it takes (MIME types)
+  std::string device_id;             ///< its IEEE 1284 device ID, or empty
 };
 
 /// An opened file, or the reason it could not be opened.
@@ -145,6 +183,16 @@ class System {
   /// the program in a build tree, lib/kesto under its installation prefix),
   /// or why it cannot be loaded: ENOENT when it is not installed.
   virtual Opened<Module> load_module(const std::string& name) = 0;
+  /// What the print spooler says of a queue; an empty name asks for the
+  /// one lp would choose (LPDEST, PRINTER, lpoptions -d, the default).
+  virtual SpoolerQueue spooler_queue(const std::string& name) = 0;
+  /// What the printer at a queue's device address says it reads.
+  virtual PrinterLanguages printer_languages(const std::string& device_uri) = 0;
+  /// A sink that makes the PCL job it receives into a PDF of the same
+  /// sheets (kesto-preview, beside this program or on PATH) and hands that
+  /// to destination when it closes; ENOENT when kesto-preview is not
+  /// installed, another error when it cannot make PDF.
+  virtual Opened<OutputSink> open_pdf_maker(std::unique_ptr<OutputSink> destination) = 0;
 };
 
 /// The operating system this program was built for.

@@ -18,6 +18,9 @@ cleanup() {
 trap cleanup EXIT
 export SOURCE_DATE_EPOCH=1700000000
 unset KESTO
+# No scheduler answers: a job for the spooler keeps its PCL, whatever this
+# machine's own queues are.
+export CUPS_SERVER=$tmp/no-scheduler.sock
 
 failures=0
 fail() {

@@ -7,155 +7,27 @@
 # must neither print nor stay in the queue.
 # Usage: cups_test.sh path/to/kesto   (exit 77: CUPS is not installed)
 source "$(dirname "$0")/lib.sh"
-
-CUPSD=$(PATH=$PATH:/usr/sbin:/usr/local/sbin command -v cupsd) || {
-  echo "SKIP: cupsd is not installed"
-  exit 77
-}
-LPADMIN=$(PATH=$PATH:/usr/sbin:/usr/local/sbin command -v lpadmin) || { echo "lpadmin is missing" >&2; exit 2; }
-command -v lp >/dev/null && command -v lpstat >/dev/null || { echo "lp or lpstat is missing" >&2; exit 2; }
+source "$(dirname "$0")/scheduler.sh"
+find_cups_tools || exit 77
 
 make_work_dir
-SERVER=$WORK/cups
-CUPSD_PID=
 stop_server() {
-  if [[ -n $CUPSD_PID ]]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null
-    for _ in $(seq 100); do
-      kill -0 "$CUPSD_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$CUPSD_PID" 2>/dev/null
-    wait "$CUPSD_PID" 2>/dev/null
-  fi
-  if ((failures > 0)) && [[ -f $SERVER/log/error_log ]]; then
-    echo "--- end of the scheduler's log" >&2
-    tail -n 40 "$SERVER/log/error_log" >&2
-  fi
+  stop_scheduler
   rm -rf "$WORK"
 }
 trap stop_server EXIT
 trap 'exit 1' INT TERM HUP
+start_scheduler || exit 1
 
-# Filters run as the user lp when the scheduler runs as root, so the tree
-# must be open to reading.
-chmod 755 "$WORK"
-mkdir -p "$SERVER"/{conf/ppd,spool/tmp,cache,state,log,out}
-
-cat >"$SERVER/conf/cupsd.conf" <<EOF
-Listen $SERVER/cups.sock
-LogLevel info
-# Job files are written at once, so that a test can read a job's title.
-DirtyCleanInterval 0
-WebInterface No
-Browsing No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-
-{
-  cat <<EOF
-ServerRoot $SERVER/conf
-RequestRoot $SERVER/spool
-TempDir $SERVER/spool/tmp
-CacheDir $SERVER/cache
-StateDir $SERVER/state
-ErrorLog $SERVER/log/error_log
-AccessLog $SERVER/log/access_log
-PageLog $SERVER/log/page_log
-Printcap $SERVER/state/printcap
-FileDevice Yes
-EOF
-  # Run as root, the scheduler runs filters as lp; otherwise as ourselves.
-  if ((EUID != 0)); then
-    echo "User $(id -un)"
-    echo "Group $(id -gn)"
-    echo "SystemGroup $(id -gn)"
-  fi
-} >"$SERVER/conf/cups-files.conf"
-
-# A queue whose only filter copies the job unchanged. (A raw queue cannot
-# have a file as its device.)
-cat >"$SERVER/passthrough.ppd" <<'EOF'
-*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "PASSTHRU.PPD"
-*Manufacturer: "Test"
-*Product: "(Passthrough)"
-*ModelName: "Passthrough"
-*ShortNickName: "Passthrough"
-*NickName: "Passthrough"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: False
-*DefaultColorSpace: Gray
-*FileSystem: False
-*Throughput: "1"
-*LandscapeOrientation: Plus90
-*TTRasterizer: Type42
-*cupsVersion: 2.4
-*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
-*OpenUI *PageSize: PickOne
-*DefaultPageSize: Letter
-*PageSize Letter: ""
-*CloseUI: *PageSize
-*OpenUI *PageRegion: PickOne
-*DefaultPageRegion: Letter
-*PageRegion Letter: ""
-*CloseUI: *PageRegion
-*DefaultImageableArea: Letter
-*ImageableArea Letter: "0 0 612 792"
-*DefaultPaperDimension: Letter
-*PaperDimension Letter: "612 792"
-EOF
-
-# setpriv ends the scheduler with the script even when the script is killed
-# before its trap can run.
-PDEATHSIG=()
-command -v setpriv >/dev/null && PDEATHSIG=(setpriv --pdeathsig TERM)
-"${PDEATHSIG[@]}" "$CUPSD" -f -c "$SERVER/conf/cupsd.conf" -s "$SERVER/conf/cups-files.conf" \
-  >"$SERVER/log/cupsd.out" 2>&1 </dev/null &
-CUPSD_PID=$!
-
-export CUPS_SERVER=$SERVER/cups.sock HOME=$WORK
-started=false
-deadline=$((SECONDS + 30))
-while ((SECONDS < deadline)); do
-  kill -0 "$CUPSD_PID" 2>/dev/null || break
-  if [[ -S $CUPS_SERVER ]] && "$TIMEOUT" 10 lpstat -r >/dev/null 2>&1; then
-    started=true
-    break
-  fi
-  sleep 0.2
-done
-if ! $started; then
-  fail "the scheduler did not start: $(cat "$SERVER/log/cupsd.out")"
-  exit 1
-fi
-
+# The printers take PCL, as the device ID of their driver says: each job
+# goes as it is.
+write_ppd "$SERVER/passthrough.ppd" "MFG:Test;MDL:Passthrough;CMD:PJL,PCL;"
 for queue in alpha beta; do
-  "$TIMEOUT" 30 "$LPADMIN" -p "$queue" -E -v "file://$SERVER/out/$queue.pcl" -P "$SERVER/passthrough.ppd" \
-    >>"$SERVER/log/lpadmin.out" 2>&1 || { fail "lpadmin could not add queue $queue: $(cat "$SERVER/log/lpadmin.out")"; exit 1; }
+  add_queue "$queue" "file://$SERVER/out/$queue.pcl" "$SERVER/passthrough.ppd" || exit 1
 done
-
-last_job_id() {
-  "$TIMEOUT" 10 lpstat -W all -o 2>/dev/null | awk '{ sub(/.*-/, "", $1); print $1 }' | sort -n | tail -n 1
-}
 
 # print_job TAG QUEUE [NAME=value ...] -- [argument ...]: prints through PRN
-# and waits until the scheduler reports the new job completed. Aborted jobs
-# also count as "completed" to lpstat, hence the look into the log.
+# and waits until the scheduler reports the new job completed.
 print_job() {
   local tag=$1 queue=$2
   shift 2
@@ -163,16 +35,7 @@ print_job() {
   before=$(last_job_id)
   rm -f "$SERVER/out/$queue.pcl"
   run_kesto "$tag" "$@"
-  local job= deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    job=$(last_job_id)
-    if [[ -n $job && $job != "$before" && -z $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]]; then
-      grep -qF "[Job $job] Job completed." "$SERVER/log/error_log" && return 0
-    fi
-    sleep 0.2
-  done
-  fail "$tag: the scheduler did not complete job '${job:-none}' on $queue"
-  return 1
+  wait_for_new_job "$tag" "$before" "$queue"
 }
 
 make_inputs
@@ -180,9 +43,7 @@ make_odd_inputs
 
 # The job's title as the scheduler keeps it, in the job's control file.
 expect_title() {  # TAG JOB TITLE
-  local control
-  control=$SERVER/spool/c$(printf '%05d' "$2")
-  grep -aqF -- "$3" "$control" 2>/dev/null || fail "$1: job $2 is not titled '$3'"
+  grep -aqF -- "$3" "$(job_control_file "$2")" 2>/dev/null || fail "$1: job $2 is not titled '$3'"
 }
 
 # Each row: tag, queue, the variable that chooses it, the output option
@@ -196,7 +57,7 @@ while IFS='|' read -r tag queue variable output files title; do
   [[ $output != - ]] && prn=("$output")
   print_job "$tag" "$queue" "$variable" -- "${prn[@]}" "${inputs[@]}" || continue
   expect_status "$tag" 0
-  expect_empty "$tag" err
+  if ((ASKS_SPOOLER)); then expect_empty "$tag" err; else expect_line "$tag" err "$NOT_ASKED"; fi
   job=$(last_job_id)
   expect_line "$tag" out "Request id: $queue-$job"
   grep -vxF "Request id: $queue-$job" "$WORK/$tag.out" | cmp -s - "$WORK/$tag.ref.out" ||
@@ -238,13 +99,23 @@ for signal in INT TERM; do
   [[ ! -e $SERVER/out/alpha.pcl ]] || fail "$tag: something was printed"
 done
 
-# A destination the spooler does not know: lp says why, kesto fails.
+# A destination the spooler does not know: kesto asks before it sends,
+# refuses it like an output that cannot be opened, and queues nothing.
+# (Without asking, lp says why, and kesto fails.)
 for input in small.txt big.txt; do
   tag=no_such_queue.$input
+  before=$(last_job_id)
   run_kesto "$tag" LPDEST=no_such_queue -- "$input"
-  expect_status "$tag" 255
-  expect_line_like "$tag" err '^lp: .*'
-  expect_line_like "$tag" err '^kesto: error (writing to PRN: Broken pipe|closing PRN: the print spooler \(lp\) failed with exit status [0-9]+)$'
+  if ((ASKS_SPOOLER)); then
+    expect_status "$tag" 1
+    expect_line "$tag" out "Error opening print device: PRN"
+    expect_line "$tag" err "kesto: PRN: the print spooler has no queue no_such_queue (named by LPDEST)"
+  else
+    expect_status "$tag" 255
+    expect_line_like "$tag" err '^lp: .*'
+    expect_line_like "$tag" err '^kesto: error (writing to PRN: Broken pipe|closing PRN: the print spooler \(lp\) failed with exit status [0-9]+)$'
+  fi
+  [[ $(last_job_id) == "$before" ]] || fail "$tag: a job reached the queue"
 done
 
 finish

@@ -13,6 +13,10 @@ trap 'rm -rf "$WORK"' EXIT
 trap 'exit 1' INT TERM HUP
 make_inputs
 make_odd_inputs
+# No scheduler answers here to say what a queue takes, and these cases are
+# about the handover: kesto is told to send PCL (-fpcl), as it would to a
+# PCL printer. The question itself is the subject of its own cases below.
+export KESTO=-fpcl CUPS_SERVER=$WORK/no-scheduler.sock
 
 # fake_lp NAME BODY: a directory holding an "lp" that runs BODY.
 fake_lp() {
@@ -86,6 +90,23 @@ printf 'x\n' >"$WORK/in/$(printf 'caf\303\251 new\nline \377.txt')"
 run_kesto odd_title.ref -- "-o$WORK/odd_title.ref.pcl" 'caf*'
 run_kesto odd_title "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- 'caf*'
 check_recorded_job odd_title "$WORK/odd_title.ref.pcl" "$(printf 'kesto: caf\303\251 new?line ?.txt')"
+
+# The queue named with -q reaches lp as -d, behind the title.
+run_kesto named_queue "PATH=$WORK/recorder:$PATH" -- -qchosen_queue small.txt
+expect_status named_queue 0
+[[ $(<"$WORK/lp.args") == "-t"$'\n'"kesto: small.txt"$'\n-d\nchosen_queue\n-o\nraw' ]] ||
+  fail "named_queue: lp got the arguments [$(tr '\n' ' ' <"$WORK/lp.args")], expected [-t kesto: small.txt -d chosen_queue -o raw]"
+expect_same_bytes named_queue "$WORK/lp.job" "$WORK/default_output.ref.pcl"
+
+# Not told the route, kesto asks the spooler what the queue takes; with no
+# scheduler to answer, it says so, and the job goes as PCL as it always has.
+run_kesto no_scheduler KESTO= "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- small.txt
+no_answer="kesto: the print spooler cannot say what queue chosen_queue takes: its scheduler at $CUPS_SERVER does not answer; the job goes as PCL, as it always has"
+((ASKS_SPOOLER)) || no_answer=$NOT_ASKED
+expect_line no_scheduler err "$no_answer"
+[[ $(wc -l <"$WORK/no_scheduler.err") == 1 ]] || fail "no_scheduler: more than one line on stderr: $(cat "$WORK/no_scheduler.err")"
+: >"$WORK/no_scheduler.err"
+check_recorded_job no_scheduler "$WORK/default_output.ref.pcl" "kesto: small.txt"
 
 # Started with SIGCHLD ignored (a disposition that survives exec), kesto must
 # still learn how the spooler ended.

@@ -18,6 +18,12 @@ unset KESTO LPDEST PRINTER CUPS_SERVER
 export SOURCE_DATE_EPOCH=1000000000
 export LC_ALL=C
 
+# Whether this kesto asks the spooler what a queue takes: a build without
+# libcups2-dev does not, and says so in one line on every job for the
+# printer.
+ASKS_SPOOLER=${KESTO_ASKS_SPOOLER:-1}
+NOT_ASKED="kesto: this kesto was built without libcups2-dev and cannot ask the print spooler what a queue takes; the job goes as PCL, as it always has"
+
 failures=0
 fail() {
   echo "FAIL: $*" >&2

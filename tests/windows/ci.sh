@@ -178,7 +178,9 @@ compare_job options-only -x
 # search is done: nothing is read back.
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
-compare_job illegal-option -q many.txt
+compare_job illegal-option -Y many.txt
+# A queue and a language are for the print spooler: a file's job is the same.
+compare_job queue-and-language-to-a-file -qlaser -fPDF many.txt
 compare_job a4-paper -a -m6 "${texts[@]}"
 # -u: the text read as UTF-8, in Windows Latin 1 and runs of PC-8.
 compare_job utf8 -u utf8.txt utf8-many.txt latin1.txt "${texts[@]}"
@@ -342,6 +344,16 @@ if [[ $(cat "$work/win/port-missing.status") != 1 ]] ||
   ! grep -qxF 'Error opening print device: PRN' "$work/win/port-missing.stdout"; then
   fail "a missing printer port: expected 'Error opening print device: PRN' and status 1, got status $(cat "$work/win/port-missing.status")"
 fi
+
+# There is no print spooler behind the port: no queue to choose, no PDF.
+for option in -qlaser -fpdf; do
+  run_job "port-$option" "$exe" "$work/win" "$option" many.txt
+  if [[ $(cat "$work/win/port-$option.status") != 1 ]] ||
+    ! grep -qxF "kesto: $option: PRN is the printer's port here, not a print spooler: it takes the job as PCL, and has no queues" \
+      "$work/win/port-$option.stderr"; then
+    fail "$option with the printer port: expected its refusal and status 1, got status $(cat "$work/win/port-$option.status"): $(head -n 1 "$work/win/port-$option.stderr")"
+  fi
+done
 
 timeout 20 wineserver -w || true
 if ((failures > 0)); then
