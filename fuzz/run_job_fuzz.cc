@@ -47,7 +47,7 @@ constexpr char ctrl_z = 26;
 // arithmetic, while keeping each job small.
 constexpr int16_t print_lengths[] = {62, 0, 1, 2, 3, -1, 64, 65, 66, 67, 68, 71, 72, 13, 32767, -32768};
 constexpr int16_t tab_sizes[] = {8, 1, 2, 3, -1, -8, 32767, -32768, 0, 5, 7, 16, 80, 81, 4, 8};
-constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, 100, 32767, -32768, 3, 6, 8, 65, -2, 4, 9};
+constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, -1, 32767, 0, 3, 6, 1, -32768, -2, 4, 6};
 constexpr int16_t paper_bins[] = {0, 1, 2, 3, 7, -1, 32767, -32768};
 
 struct Options {

@@ -51,10 +51,6 @@ TEST_F(IndexTabs, PlacesStepFromFileToFile) {
       {"-m", 2, {90, 590}},  // no number is 0
       {"-m0", 1, {90}},
       {"-m6", 2, {2590, 90}},
-      {"-m9", 1, {90}},
-      {"-m65", 1, {90}},
-      {"-m100", 2, {90, 590}},  // the start wraps in 16 bits, the limits still send it home
-      {"-m32767", 1, {90}},
       {"-m-1", 3, {}},
   };
   for (const auto& c : cases) {

@@ -505,7 +505,8 @@ bool print_length_refused(const Settings& s) {
 }  // namespace
 
 bool reference_refuses(const Settings& options) {
-  return options.tab_size == 0 || print_length_refused(options) ||
+  bool tab_place_refused = !options.ibm_mode && (options.tab_start < -1 || options.tab_start > 6);
+  return options.tab_size == 0 || print_length_refused(options) || tab_place_refused ||
          (options.output_name != nullptr && options.output_name[0] == '\0');
 }
 

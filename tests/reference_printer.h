@@ -32,8 +32,8 @@ struct ReferenceStamp {
 };
 
 /// Whether kesto refuses the option values and opens no output: a tab
-/// spacing of 0, a print length that cannot be laid out on the paper, an
-/// output without a name.
+/// spacing of 0, a print length that cannot be laid out on the paper, a
+/// first tab place other than 0 to 6 or -1, an output without a name.
 bool reference_refuses(const Settings& options);
 
 /// The whole job for the option values (as the options set them, before

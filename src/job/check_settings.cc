@@ -73,6 +73,15 @@ std::optional<std::string> print_length_refusal(const Job& job, const OptionTabl
          " lines" + mode_words(s) + (s.a4_paper ? " on A4 paper (-a)" : " on letter paper");
 }
 
+// The tab's places are 1 to 6 and 0 the first one too; -1, the default,
+// turns tabs off again. In IBM mode there are no tabs.
+std::optional<std::string> tab_start_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const Settings& s = job.settings;
+  if (s.ibm_mode || (s.tab_start >= -1 && s.tab_start <= 6)) return std::nullopt;
+  return "kesto: -m" + std::to_string(s.tab_start) + origin(from_kesto('m', table, parse)) +
+         ": the first tab's place must be 0 to 6, or -1 for no tabs";
+}
+
 std::optional<std::string> output_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
   if (job.settings.output_name[0] != '\0') return std::nullopt;
   return std::string("kesto: -o") + origin(from_kesto('o', table, parse)) +
@@ -95,6 +104,7 @@ std::optional<std::string> refusal(const Job& job, const OptionTable& table, con
   if (parse.status != ParseResult::Ok) return std::nullopt;
   if (auto why = tab_size_refusal(job, table, parse)) return why;
   if (auto why = print_length_refusal(job, table, parse)) return why;
+  if (auto why = tab_start_refusal(job, table, parse)) return why;
   return output_refusal(job, table, parse);
 }
 

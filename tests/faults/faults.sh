@@ -487,8 +487,8 @@ case_extreme_options() {
   } >"$tmp/input.txt"
   local options
   # -p2 gives a half to every line, and so page numbers past 32767.
-  for options in -p2 -p71 '-p0 -x' '-p0 -x -v' '-p1 -x -v' '-s -p66 -m7' '-a -p67' '-a -s -p64 -m0' -t-32768 -t32767 \
-    -t-1 -m32767 -m-32768 '-m100 -v' -b-1 -b32767 -b-32768 '-p0x47 -m0x7fff -t-0x8000' '-i -p-32768 -m32767'; do
+  for options in -p2 -p71 '-p0 -x' '-p0 -x -v' '-p1 -x -v' '-s -p66 -m6' '-a -p67' '-a -s -p64 -m0' -t-32768 -t32767 \
+    -t-1 -m-1 '-m6 -v' -b-1 -b32767 -b-32768 '-p0x47 -m0x6 -t-0x8000' '-i -p-32768 -m32767'; do
     # shellcheck disable=SC2086
     run -o"$tmp/out.pcl" $options "$tmp/input.txt"
     expect_status 0
@@ -502,9 +502,10 @@ case_extreme_options() {
   expect_status 1
   expect_line stderr "kesto: -t0: the spacing of tab stops must be a whole number other than 0 (a negative spacing counts as its magnitude)"
   [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a refused tab spacing"
-  # So are print lengths that cannot be laid out, numbers beyond 16 bits and
-  # an output without a name.
+  # So are print lengths that cannot be laid out, numbers beyond 16 bits,
+  # tab places beyond the six and an output without a name.
   local refusal length='the print length must be' fits='the number does not fit in 16 bits (-32768 to 32767)'
+  local tab_place="the first tab's place must be 0 to 6, or -1 for no tabs"
   for refusal in "-p-32768|kesto: -p-32768: $length 2 to 71 lines on letter paper" \
     "-p0|kesto: -p0: $length 2 to 71 lines on letter paper" \
     "-p72|kesto: -p72: $length 2 to 71 lines on letter paper" \
@@ -512,6 +513,7 @@ case_extreme_options() {
     "-s -p67|kesto: -p67: $length 2 to 66 lines with -s on letter paper" \
     "-a -p68|kesto: -p68: $length 2 to 67 lines on A4 paper (-a)" \
     "-p65535|kesto: -p65535: $fits" "-t0x8000|kesto: -t0x8000: $fits" "-m-32769|kesto: -m-32769: $fits" \
+    "-m32767|kesto: -m32767: $tab_place" "-m-32768|kesto: -m-32768: $tab_place" \
     "-o|kesto: -o: the output needs a name: a file, a device, or PRN for the printer"; do
     rm -f "$tmp/out.pcl"
     # shellcheck disable=SC2086
