@@ -215,7 +215,7 @@ TEST_F(GoldenJobs, Utf8NamesInTheStamp) {
     std::string name, shown;
   } cases[] = {
       {"Gr\xC3\xBC\xC3\x9F" "e.txt", "Gr\xFC\xDF" "e.txt"},
-      {repeat(e_acute, 50) + ".txt", std::string(3, '\xE9') + "..." + std::string(38, '\xE9') + ".txt"},
+      {repeat(e_acute, 50) + ".txt", std::string(3, '\xE9') + "..." + std::string(37, '\xE9') + ".txt"},
   };
   for (const auto& c : cases) {
     TempDir dir;

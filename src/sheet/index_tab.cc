@@ -27,7 +27,7 @@ void step_tab(TabPlace& tab) {
 
 TabPlace first_tab_place(int16_t tab_start) { return {wrap16(tab_start * tab_step - 910), false}; }
 
-void print_index_tab(OutputStream& out, const Settings& settings, int16_t page_no, TabPlace& tab,
+void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_no, TabPlace& tab,
                      std::string_view file_name) {
   if (!tabs_enabled(settings)) return;
   if (page_no & 1) return;
