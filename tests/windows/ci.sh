@@ -84,6 +84,7 @@ for i in $(seq 1 200); do printf 'line %d of many\n' "$i"; done >many.txt
 : >empty.txt
 for i in $(seq 0 40); do printf '%-63s\n' "screen line $i"; done >screen.scr
 printf 'notes\n' >Sub/Notes.txt
+printf 'a name that looks like an option\n' >./-dash.txt
 printf 'hidden\n' >Sub/.hidden.txt  # Wine shows dot files as hidden
 texts=(tabs.txt long.txt crlf.txt formfeed.txt ctrlz.txt many.txt empty.txt)
 # UTF-8 text with the faults of real files, and a Latin-1 one.
@@ -179,6 +180,8 @@ compare_job options-only -x
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -q many.txt
+compare_job illegal-word --bogus many.txt
+compare_job end-of-options -d -- -dash.txt many.txt
 compare_job a4-paper -a -m6 "${texts[@]}"
 # -u: the text read as UTF-8, in Windows Latin 1 and runs of PC-8.
 compare_job utf8 -u utf8.txt utf8-many.txt latin1.txt "${texts[@]}"
