@@ -80,6 +80,10 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
        "kesto: the output a.txt is also an input; nothing was written\n"},
       {"standard output is an input", {"-o-", "a.txt"}, "",
        "kesto: the output - is also an input; nothing was written\n"},
+      {"every file is empty, standard input too", {"-ojob.pcl", "e1", "-", "e*"},
+       "File e1 is empty; nothing printed.\nFile - is empty; nothing printed.\n"
+       "File e1 is empty; nothing printed.\nFile e2 is empty; nothing printed.\n",
+       "kesto: no file to print; nothing was written\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,7 +91,9 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
     system.add_file("a.txt", "a\n");
     system.add_file("locked.txt", "secret\n");
     system.files["locked.txt"].refuses_opening = EACCES;
-    system.standard_input = "from a pipe\n";
+    system.add_file("e1", "");
+    system.add_file("e2", "");
+    system.standard_input = c.words.back() == "e*" ? "" : "from a pipe\n";
     system.standard_input_path = "a.txt";
     system.standard_output_path = "a.txt";
     RunResult r = run_kesto(system, c.words);

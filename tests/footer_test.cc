@@ -222,7 +222,7 @@ TEST(Footer, WithoutAFixedTimeTheStampShowsTheLocalClock) {
 TEST(Footer, SourceDateEpochThatIsNotANumberIsIgnored) {
   // The stamp then shows the clock; only its width can be checked.
   TempDir dir;
-  std::string file = dir.write("f.txt", "");
+  std::string file = dir.write("f.txt", "x");
   ScopedEnv env("KESTO", nullptr);
   for (const char* value : {"12x", "-5", " 1", ""}) {
     SCOPED_TRACE(value);

@@ -127,7 +127,7 @@ TEST_F(IndexTabs, WholeJobOfAFileWhoseNameHoldsAReset) {
 }
 
 TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
-  std::string path = dir.write("a.txt", "");
+  std::string path = dir.write("a.txt", "x");
   struct {
     std::string name, label;
   } cases[] = {

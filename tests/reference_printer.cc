@@ -517,6 +517,11 @@ bool print_length_refused(const Settings& s) {
 
 }  // namespace
 
+bool reference_prints(const ReferenceFile& file) {
+  bool fails_at_once = file.fails_after && *file.fails_after == 0;
+  return file.opens && (!file.content.empty() || fails_at_once);
+}
+
 bool reference_refuses(const Settings& options) {
   bool tab_place_refused = !options.ibm_mode && (options.tab_start < -1 || options.tab_start > 6);
   return options.tab_size == 0 || print_length_refused(options) || tab_place_refused ||
@@ -544,6 +549,7 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
   p.tab_x = low16(s.tab_start * 500 - 910);
   for (const ReferenceFile& file : files) {
+    if (file.opens && !reference_prints(file)) continue;
     if (!s.combine) p.job += "\033&a1G";
     p.new_file = true;
     if (!file.opens) continue;

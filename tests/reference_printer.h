@@ -36,6 +36,11 @@ struct ReferenceStamp {
 /// first tab place other than 0 to 6 or -1, an output without a name.
 bool reference_refuses(const Settings& options);
 
+/// Whether the job prints the file: it opens, and its first read gives a
+/// byte or an error; an empty file prints nothing, not even its front-side
+/// command.
+bool reference_prints(const ReferenceFile& file);
+
 /// The whole job for the option values (as the options set them, before
 /// anything is derived) and the files; empty when they are refused.
 std::string reference_job(const Settings& options, const std::vector<ReferenceFile>& files,

@@ -3,6 +3,7 @@
 #include "job/print_files.h"
 
 #include "job/job_output.h"
+#include "job/read_ahead.h"
 #include "printers/screen_printer.h"
 #include "printers/text_printer.h"
 
@@ -40,21 +41,33 @@ void front_side(Job& job) {
     ++job.pending_front_sides;
 }
 
+// A file that holds nothing prints nothing: no sheet, no tab step, no
+// front-side command. Said on standard output with the other per-file
+// messages, as it is no failure.
+bool left_out_as_empty(Job& job, const Source& source, const ReadAhead& input) {
+  if (!input.empty()) return false;
+  std::fprintf(job.messages, "File %s is empty; nothing printed.\n", source.shown.c_str());
+  return true;
+}
+
 // False only when the output could not be opened.
 bool print_source(Job& job, const Source& source) {
-  front_side(job);
   const char* shown = source.shown.c_str();
   platform::Opened<platform::InputFile> opened =
       source.standard_input ? job.system.open_standard_input() : job.system.open_input(source.shown);
   if (!opened.file) {
+    front_side(job);
     std::fprintf(job.messages, "Error opening file: %s.\n", shown);
     report(job, source.shown, opened.error.text);
     return true;
   }
+  auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file));
+  if (left_out_as_empty(job, source, *read_ahead)) return true;
+  front_side(job);
   if (!job.sink && !open_job_output(job)) return false;
   if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
   std::fprintf(job.messages, "Now printing file: %s\n", shown);
-  TextInput input(std::move(opened.file));
+  TextInput input(std::move(read_ahead));
   if (job.settings.screen_mode)
     print_screen_file(job.layout, source.names, input);
   else

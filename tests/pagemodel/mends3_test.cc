@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // On paper: page and sheet numbers count on past 32767 and never lose a
-// digit at a margin, a blank always separates the stamp's name from what
-// follows it, and paths with index tabs use the whole name field.
+// digit at a margin, empty files take no paper, a blank always separates
+// the stamp's name from what follows it, and paths with index tabs use the
+// whole name field.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,6 +124,40 @@ TEST(Numbers, ANumberTooWideForItsPlaceNarrowsTheNameField) {
     ASSERT_EQ(model.sheets.size(), 1u);
     EXPECT_EQ(row_text(model.sheets[0], 62, c.columns), c.stamp);
     EXPECT_EQ(row_text(model.sheets[0], 0, 1), "right");
+  }
+}
+
+TEST(EmptyFiles, PrintNothingAndTakeNoTabPlaceNorLeaf) {
+  struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<double> tab_places;  // sheet by sheet
+    std::vector<int> leaves;
+  } cases[] = {
+      {"text files, in duplex", {"-m1", "-d"}, {90, 590}, {1, 2}},
+      {"screen files", {"-s", "-m1"}, {90, 590}, {1, 2}},
+      {"combined, the next file goes on the back", {"-d", "-c", "-m3"}, {1090, 1590}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two lines a text file, two halves a screen file.
+    std::string content = c.options[0] == "-s" ? std::string(64 * 50, 's') : "one\ntwo\fthree\n";
+    PrintedJob printed = print_job(c.options, {{"e1", ""}, {"a.txt", content}, {"e2", ""}, {"b.txt", content}});
+    ASSERT_EQ(printed.model.sheets.size(), c.tab_places.size());
+    for (std::size_t i = 0; i < c.tab_places.size(); ++i) {
+      const Sheet& sheet = printed.model.sheets[i];
+      ASSERT_EQ(index_tabs(sheet).size(), 1u);
+      EXPECT_EQ(index_tabs(sheet)[0].x_dots, c.tab_places[i]) << "sheet " << i + 1;
+      EXPECT_EQ(sheet.leaf, c.leaves[i]) << "sheet " << i + 1;
+    }
+    std::string leaves = c.leaves.back() == 1 ? "1 leaf" : "2 leaves";
+    EXPECT_EQ(printed.run.out, std::string(testing::banner) +
+                                   "File e1 is empty; nothing printed.\n"
+                                   "Now printing file: a.txt\n"
+                                   "File e2 is empty; nothing printed.\n"
+                                   "Now printing file: b.txt\n"
+                                   "Done: 2 sheets on " + leaves + " of paper.\n");
+    EXPECT_EQ(printed.run.err, "");
   }
 }
 
