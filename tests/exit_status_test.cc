@@ -61,6 +61,7 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
     std::vector<std::string> words;
     std::string out;  // after the banner
     std::string err;
+    bool standard_input_is_directory = false;
   } cases[] = {
       {"options but no file argument", {"-ojob.pcl", "-d"}, "", "kesto: no file to print; nothing was written\n"},
       {"no argument matches",
@@ -84,10 +85,13 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
        "File e1 is empty; nothing printed.\nFile - is empty; nothing printed.\n"
        "File e1 is empty; nothing printed.\nFile e2 is empty; nothing printed.\n",
        "kesto: no file to print; nothing was written\n"},
+      {"standard input is a directory, refused as a directory argument is", {"-ojob.pcl", "-"}, "File - not found.\n",
+       "kesto: -: is a directory\nkesto: no file to print; nothing was written\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSystem system;
+    if (c.standard_input_is_directory) system.standard_input_read_error = EISDIR;
     system.add_file("a.txt", "a\n");
     system.add_file("locked.txt", "secret\n");
     system.files["locked.txt"].refuses_opening = EACCES;

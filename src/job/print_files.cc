@@ -2,6 +2,8 @@
 // See print_files.h.
 #include "job/print_files.h"
 
+#include <cerrno>
+
 #include "job/job_output.h"
 #include "job/read_ahead.h"
 #include "printers/screen_printer.h"
@@ -41,6 +43,15 @@ void front_side(Job& job) {
     ++job.pending_front_sides;
 }
 
+// Standard input that is a directory is refused as a directory argument
+// is; the system says what it is at its first read.
+bool refused_as_directory(Job& job, const Source& source, const ReadAhead& input) {
+  if (!source.standard_input || !input.first_error() || input.first_error()->code != EISDIR) return false;
+  std::fprintf(job.messages, "File %s not found.\n", source.shown.c_str());
+  report(job, source.shown, not_found_reason({platform::NotFound::directory, {}}));
+  return true;
+}
+
 // A file that holds nothing prints nothing: no sheet, no tab step, no
 // front-side command. Said on standard output with the other per-file
 // messages, as it is no failure.
@@ -62,7 +73,7 @@ bool print_source(Job& job, const Source& source) {
     return true;
   }
   auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file));
-  if (left_out_as_empty(job, source, *read_ahead)) return true;
+  if (refused_as_directory(job, source, *read_ahead) || left_out_as_empty(job, source, *read_ahead)) return true;
   front_side(job);
   if (!job.sink && !open_job_output(job)) return false;
   if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;

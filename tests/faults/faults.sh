@@ -270,6 +270,18 @@ expect_not_found_then_printed() {
 case_input_directory() {
   mkdir "$tmp/dir"
   expect_not_found_then_printed "$tmp/dir" "is a directory"
+  # Standard input that is a directory is refused the same way, and takes
+  # no paper.
+  run -o"$tmp/out.pcl" - "$tmp/b.txt" <"$tmp/dir"
+  expect_status 0
+  expect_line stdout "File - not found."
+  expect_line stderr "kesto: -: is a directory"
+  expect_line stdout "Done: 1 sheet on 1 leaf of paper."
+  rm -f "$tmp/out.pcl"
+  run -o"$tmp/out.pcl" - <"$tmp/dir"
+  expect_status 1
+  expect_line stderr "kesto: no file to print; nothing was written"
+  [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a directory on standard input"
 }
 
 case_input_socket() {
