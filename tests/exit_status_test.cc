@@ -75,8 +75,11 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
        "kesto: locked.txt: Permission denied\nkesto: no file to print; nothing was written\n"},
       {"the output named as an input", {"-oa.txt", "a.txt"}, "",
        "kesto: the output a.txt is also an input; nothing was written\n"},
-      {"the output among a pattern's matches", {"-oa.txt", "*.txt"}, "",
-       "kesto: the output a.txt is also an input; nothing was written\n"},
+      // (a.txt is standard output here: every message goes to standard error)
+      {"a pattern's only other match cannot be opened; the output it matched is left out",
+       {"-oa.txt", "*.txt"}, "",
+       "kesto: a.txt: is this job's output; left out of the pattern *.txt\nError opening file: locked.txt.\n"
+       "kesto: locked.txt: Permission denied\nkesto: no file to print; nothing was written\n"},
       {"standard input is the output file", {"-oa.txt", "-"}, "",
        "kesto: the output a.txt is also an input; nothing was written\n"},
       {"standard output is an input", {"-o-", "a.txt"}, "",
@@ -108,6 +111,34 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
     bool to_standard_output = system.output_kind(c.words[0].substr(2)) == platform::OutputKind::standard_output;
     EXPECT_EQ(r.out, to_standard_output ? "" : banner + c.out);
     EXPECT_EQ(r.err, to_standard_output ? banner + c.out + c.err : c.err);
+  }
+}
+
+// The second run of kesto -olisting.pcl '*' meets the first run's job.
+TEST_F(ExitStatus, APatternLeavesOutTheOutputItMatches) {
+  struct {
+    const char* what;
+    std::vector<std::string> words;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"left out with a note, the other matches printed", {"-olisting.pcl", "*"}, 0,
+       "Now printing file: a.txt\nDone: 1 sheet on 1 leaf of paper.\n",
+       "kesto: listing.pcl: is this job's output; left out of the pattern *\n"},
+      {"named besides, it is refused", {"-olisting.pcl", "*", "listing.pcl"}, 1, "",
+       "kesto: the output listing.pcl is also an input; nothing was written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    system.add_file("a.txt", "a\n");
+    system.add_file("listing.pcl", "the last run's job");
+    RunResult r = run_kesto(system, c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, banner + c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.pcl.find("last run"), std::string::npos);
+    EXPECT_EQ(r.pcl.find("a\r\n") != std::string::npos, c.status == 0);
   }
 }
 

@@ -71,9 +71,9 @@ class FakeModule final : public platform::Module {
   const std::map<std::string, const void*>& symbols_;
 };
 
-platform::FoundFile found(const std::string& path, std::size_t index) {
+platform::FoundFile found(const std::string& path, std::size_t index, bool matched) {
   std::string::size_type slash = path.rfind('/');
-  return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}};
+  return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}, matched};
 }
 
 }  // namespace
@@ -82,12 +82,12 @@ platform::FileSearch FakeSystem::find_files(const std::string& argument) {
   platform::FileSearch search;
   std::size_t index = 0;
   for (const auto& [path, file] : files) {
-    if (path == argument) return {{found(path, index)}, {}};
+    if (path == argument) return {{found(path, index, false)}, {}};
     ++index;
   }
   index = 0;
   for (const auto& [path, file] : files) {
-    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index));
+    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index, true));
     ++index;
   }
   if (directories.count(argument) != 0)

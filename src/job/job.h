@@ -37,6 +37,8 @@ struct Job {
   /// The value of KESTO, kept for the whole run: string options refer into it.
   std::string environment_options;
   platform::OutputKind output_kind = platform::OutputKind::file;
+  /// The file that the output writes into, when it exists already.
+  platform::FileId output_id;
   PageSetup setup;
   /// Open from the first file that opens on: nothing printed, nothing sent.
   std::unique_ptr<platform::OutputSink> sink;

@@ -99,8 +99,13 @@ bool print_argument(Job& job, const FileArgument& argument) {
     report(job, argument.text, not_found_reason(argument.search.not_found));
     return true;
   }
-  for (const platform::FoundFile& file : argument.search.files)
+  for (const platform::FoundFile& file : argument.search.files) {
+    if (is_the_output(job, file)) {
+      report(job, file.full_path, std::string("is this job's output; left out of the pattern ") + argument.text);
+      continue;
+    }
     if (!print_source(job, {file.full_path, {file.full_path, file.file_name}})) return false;
+  }
   return true;
 }
 

@@ -358,7 +358,9 @@ case_input_growing() {
 # --- the output among the inputs -------------------------------------------
 
 # kesto never destroys an input: an output that names a file an argument
-# would print, by any path, is refused before it is opened.
+# names, by any path, is refused before it is opened. A pattern that matches
+# the output leaves it out, with a note: here it matches nothing else, so
+# nothing is written.
 case_output_is_input() {
   local how
   for how in same_path pattern hard_link symlink dot_path standard_input standard_output; do
@@ -381,10 +383,28 @@ case_output_is_input() {
       "$timeout" 60 "$kesto" -o"$output" "${args[@]}" <"$tmp/case/v.c" >"$tmp/stdout" 2>"$tmp/stderr" || status=$?
     fi
     expect_status 1
-    expect_line stderr "kesto: the output $output is also an input; nothing was written"
+    if [[ $how == pattern ]]; then
+      expect_line stderr "kesto: $tmp/case/v.c: is this job's output; left out of the pattern ${args[0]}"
+      expect_line stderr "kesto: no file to print; nothing was written"
+    else
+      expect_line stderr "kesto: the output $output is also an input; nothing was written"
+    fi
     [[ $(cat "$tmp/case/v.c") == precious ]] || fail "$how: the input was changed"
     ((failures)) && { echo "case: $how" >&2; return; }
   done
+  # The second run of kesto -oout.pcl 'DIR/*' meets the first run's job: it
+  # is left out of the pattern, with a note, and written anew.
+  rm -rf "$tmp/case"
+  mkdir "$tmp/case"
+  printf 'text\n' >"$tmp/case/a.txt"
+  run -o"$tmp/case/out.pcl" "$tmp/case/*"
+  expect_status 0
+  run -o"$tmp/case/out.pcl" "$tmp/case/*"
+  expect_status 0
+  expect_line stderr "kesto: $tmp/case/out.pcl: is this job's output; left out of the pattern $tmp/case/*"
+  expect_line stdout "Now printing file: $tmp/case/a.txt"
+  expect_whole_job "$tmp/case/out.pcl"
+  [[ $(count_in "$tmp/case/out.pcl" $'\033E') == 2 ]] || fail "the first run's job was printed in the second"
 }
 
 # --- signals ----------------------------------------------------------------

@@ -226,8 +226,9 @@ same_bytes "stdout-job: the job on standard output" "$work/lin/stdout-job.stdout
 same_bytes "stdout-job: standard error" "$work/lin/stdout-job.stderr" "$work/win/stdout-job.stderr"
 same_bytes "stdout-job: exit status" "$work/lin/stdout-job.status" "$work/win/stdout-job.status"
 
-# The output named as an input, by its own name and through a pattern: the
-# file stays as it was, and nothing is written.
+# The output named as an input: the file stays as it was, and nothing is
+# written. Matched by a pattern, it is left out of the pattern with a note,
+# and the job goes to it.
 step "the output that is also an input"
 for how in named pattern; do
   for side in lin win; do
@@ -237,10 +238,16 @@ for how in named pattern; do
     binary=$native
     [[ $side == win ]] && binary=$exe
     run_job "output-is-input-$how" "$binary" "$work/$side" -o../out/kept.txt many.txt "$argument"
-    [[ $(cat "$work/out/kept.txt") == precious ]] || fail "output-is-input-$how: $side changed the file"
+    if [[ $how == named ]]; then
+      [[ $(cat "$work/out/kept.txt") == precious ]] || fail "output-is-input-$how: $side changed the file"
+    else
+      cp "$work/out/kept.txt" "$work/$side/output-is-input-$how.pcl"
+    fi
   done
   same_messages "output-is-input-$how"
 done
+same_bytes "output-is-input-pattern: the PCL job" "$work/lin/output-is-input-pattern.pcl" \
+  "$work/win/output-is-input-pattern.pcl"
 rm -f "$work/out/kept.txt"
 
 # The local clock: a run between two Linux runs shows the minute of one.
