@@ -160,6 +160,8 @@ Derived derive(Settings s) {
   }
   s.lines_per_half = s.no_stamp ? s.print_length : low16(s.print_length - 2);
   int top = s.screen_mode ? 5 : low16(low16(72 - s.print_length) / 2);
+  // On A4, 70 dots (two lines) shorter, a job with tabs stands two lines higher.
+  if (s.a4_paper && s.tab_start >= 0) top = std::max(0, top - 2);
   return {s, top};
 }
 
@@ -238,9 +240,8 @@ struct Printer {
     }
     if (tab_x + 500 > 3180) tab_x = 90;
     if (tab_x < 90) tab_x = 90;
-    // On A4, 70 dots shorter than letter, the tab stands 70 dots higher.
-    int top = s.a4_paper ? 2235 - 70 : 2235;
-    job += "\033*p" + std::to_string(tab_x) + "x" + std::to_string(top) + "Y";
+    // Below the top margin, which on A4 stands 70 dots higher.
+    job += "\033*p" + std::to_string(tab_x) + "x2235Y";
     job += "\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y";
     // The right margin on the tab's right edge, in columns of 10 dots.
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";

@@ -21,6 +21,9 @@ namespace {
 bool lands_on_paper(const Settings& settings, int16_t print_length) {
   Settings trial = settings;
   trial.print_length = print_length;
+  // With index tabs on A4 the text stands higher: what fits without them
+  // fits with them, and the lengths that fit stay the same.
+  trial.tab_start = -1;
   // The printer takes a negative top margin as its magnitude.
   int top_margin = std::abs(derive_settings(trial));
   int quarter_lines = 4 * top_margin + 3 + 4 * print_length + 2;

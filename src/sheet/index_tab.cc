@@ -32,7 +32,7 @@ void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_n
   if (!tabs_enabled(settings)) return;
   if (page_no & 1) return;
   step_tab(tab);
-  put_index_tab(out, tab.x, index_tab_top(settings.a4_paper != 0),
+  put_index_tab(out, tab.x, index_tab_top,
                 settings.tab_name != nullptr ? std::string_view(settings.tab_name) : file_name, text_encoding(settings));
 }
 

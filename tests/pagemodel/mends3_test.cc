@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // On paper: page and sheet numbers count on past 32767 and never lose a
-// digit at a margin, empty files take no paper, a blank always separates
+// digit at a margin, empty files take no paper, index tabs cover neither
+// the stamp nor the text on letter or A4 paper, a blank always separates
 // the stamp's name from what follows it, and paths with index tabs use the
 // whole name field.
 #include <gtest/gtest.h>
@@ -158,6 +159,51 @@ TEST(EmptyFiles, PrintNothingAndTakeNoTabPlaceNorLeaf) {
                                    "Now printing file: b.txt\n"
                                    "Done: 2 sheets on " + leaves + " of paper.\n");
     EXPECT_EQ(printed.run.err, "");
+  }
+}
+
+// What a glyph covers: its cell, from 3/4 of a line above its baseline to
+// 1/4 below it.
+bool overlaps(const Glyph& glyph, const Rectangle& box) {
+  constexpr double line = 35;
+  double top = glyph.y_dots - 0.75 * line, bottom = glyph.y_dots + 0.25 * line;
+  return glyph.x_dots < box.x_dots + box.width_dots && box.x_dots < glyph.x_dots + glyph.width_dots &&
+         top < box.y_dots + box.height_dots && box.y_dots < bottom;
+}
+
+TEST(IndexTabs, NeverCoverTheStampOrTheTextOnEitherPaper) {
+  // Full halves of full lines, under a path that fills the stamp's field.
+  std::string content;
+  for (int i = 0; i < 130; ++i) content += std::string(81, 'W') + "\n";
+  const std::string path = "d/" + std::string(45, 'n');
+  const char* places[] = {"-m", "-m1", "-m2", "-m3", "-m4", "-m5", "-m6"};
+  struct {
+    std::vector<std::string> words;
+    bool stamped;
+  } layouts[] = {{{}, true}, {{"-v"}, true}, {{"-x"}, false}, {{"-v", "-x"}, false}};
+  for (bool a4 : {false, true}) {
+    for (const char* place : places) {
+      for (const auto& layout : layouts) {
+        std::vector<std::string> words = layout.words;
+        words.push_back(place);
+        if (a4) words.push_back("-a");
+        std::string what;
+        for (const std::string& w : words) what += w + " ";
+        SCOPED_TRACE(what);
+        PageModel model = on_paper(words, {{path, content}});
+        ASSERT_EQ(model.sheets.size(), 2u);
+        for (const Sheet& sheet : model.sheets) {
+          EXPECT_EQ(sheet.paper, a4 ? Paper::a4 : Paper::letter);
+          ASSERT_EQ(sheet.rectangles.size(), 1u);
+          const Rectangle& tab = sheet.rectangles[0];
+          EXPECT_EQ(sheet.length_dots - (tab.y_dots + tab.height_dots), 50);  // on paper, as on letter
+          EXPECT_EQ(row_text(sheet, 62, full_width).rfind("File: " + path, 0) == 0, layout.stamped);
+          std::size_t covered = 0;
+          for (const Glyph& glyph : sheet.glyphs) covered += overlaps(glyph, tab);
+          EXPECT_EQ(covered, 0u) << "sheet " << sheet.number;
+        }
+      }
+    }
   }
 }
 

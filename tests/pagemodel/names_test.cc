@@ -171,8 +171,11 @@ TEST(Names, OnA4TheTabSitsAsFarFromTheBottomEdgeAsOnLetter) {
       EXPECT_EQ(a4.length_dots, 2480);
       EXPECT_GT(gap_below(a4), 0);
       EXPECT_EQ(gap_below(a4), gap_below(letter));
-      // Everything else stands where it stands on letter paper.
+      // Everything stands as on letter paper, 70 dots higher: the stamp as
+      // clear of the tab.
       Sheet moved = a4;
+      moved.top_margin_dots += 70;
+      for (Glyph& glyph : moved.glyphs) glyph.y_dots += 70;
       for (Rectangle& box : moved.rectangles) box.y_dots += 70;
       for (TextRun& run : moved.runs) run.y_dots += 70;
       moved.paper = letter.paper;
