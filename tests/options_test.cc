@@ -177,6 +177,7 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   } cases[] = {
       {{"--help"}, 0, banner + usage_with_duplex, ""},
       {{"-p60", "--help", "a.txt"}, 0, banner + p60, ""},
+      {{"--help", "-p60", "--help", "--", "--help"}, 0, banner + p60, ""},
       {{"--version"}, 0, "Kesto, version 2.5\n", ""},
       {{"-Q", "--version"}, 0, "Kesto, version 2.5\n", ""},
       {{"--helps"}, 1, banner, "Illegal argument <--helps>.   Legal arguments are:\n\n" + usage_with_duplex},

@@ -5,8 +5,8 @@
 // the words before "--".
 #include "job/read_settings.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "job/check_settings.h"
@@ -26,28 +26,43 @@ ParseResult parse_environment(Job& job, const OptionTable& table) {
   return parse_options(2, words, table.data(), option_count, job.console.err);
 }
 
-// The first --help or --version among the options: after "--" they are
-// file names. Returns its place too, or 0.
-std::pair<SettingsOutcome::Request, int> command_in(int argc, char** argv) {
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return {SettingsOutcome::help, i};
-    if (std::strcmp(argv[i], "--version") == 0) return {SettingsOutcome::version, i};
+// The words before "--": after it, --help and --version are file names.
+int option_words(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && std::strcmp(argv[i], "--") != 0) ++i;
+  return i;
+}
+
+SettingsOutcome::Request command_in(int argc, char** argv) {
+  for (int i = 1; i < option_words(argc, argv); ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return SettingsOutcome::help;
+    if (std::strcmp(argv[i], "--version") == 0) return SettingsOutcome::version;
   }
-  return {SettingsOutcome::run, 0};
+  return SettingsOutcome::run;
+}
+
+// The words to parse for --help: every --help among the options left out;
+// one after "--" is a file name.
+std::vector<char*> without_help(int argc, char** argv) {
+  std::vector<char*> words(argv, argv + argc);
+  auto options_end = words.begin() + option_words(argc, argv);
+  words.erase(std::remove_if(words.begin() + 1, options_end,
+                             [](const char* w) { return std::strcmp(w, "--help") == 0; }),
+              options_end);
+  return words;
 }
 
 }  // namespace
 
 SettingsOutcome read_settings(Job& job, int argc, char** argv) {
   SettingsOutcome outcome;
-  auto [request, place] = command_in(argc, argv);
-  outcome.request = request;
+  outcome.request = command_in(argc, argv);
   if (outcome.request == SettingsOutcome::version) return outcome;
   // For --help, the listing shows the values the other words set; the
   // parser rearranges the words, and for a run the file arguments must end
   // up in argv itself.
-  std::vector<char*> words(argv, argv + argc);
-  if (outcome.request == SettingsOutcome::help) words.erase(words.begin() + place);
+  std::vector<char*> words =
+      outcome.request == SettingsOutcome::help ? without_help(argc, argv) : std::vector<char*>(argv, argv + argc);
   char** parsed = outcome.request == SettingsOutcome::help ? words.data() : argv;
 
   OptionTable table = option_table(job.settings);
