@@ -78,19 +78,28 @@ const std::string& shown_name(const Settings& settings, const FileNames& file) {
   return tabs_enabled(settings) ? file.full_path : file.file_name;
 }
 
+std::size_t stamp_columns(const Settings& settings) { return settings.no_divider ? sheet_columns : half_columns; }
+
+// What a stamp holds besides its name field and its number.
+std::size_t fixed_columns(const Settings& settings, const StampBytes& stamp) {
+  return file_label.size() + (settings.no_divider ? sheet_label.size() : 0) + stamp.when.size();
+}
+
+// The largest number that fits in the places the stamp leaves it, so that
+// a stamp needs no more than a comparison to know that it fits.
+void find_widest_number(StampBytes& stamp, const Settings& settings) {
+  std::size_t used = fixed_columns(settings, stamp) + stamp.field;
+  std::size_t places = stamp_columns(settings) > used ? stamp_columns(settings) - used : 0;
+  stamp.widest_number = 0;
+  for (std::size_t i = 0; i < places && stamp.widest_number <= (INT64_MAX - 9) / 10; ++i)
+    stamp.widest_number = stamp.widest_number * 10 + 9;
+}
+
 void make_head(StampBytes& stamp, const Settings& settings, std::size_t field) {
   stamp.field = field;
   stamp.head =
       settings.no_divider ? sheet_head(settings, stamp.name, field) : half_head(settings, stamp.name, field);
-}
-
-// A number wider than its place narrows the name field by as much, so that
-// the stamp still ends within its half or the sheet; others is what the
-// stamp holds besides the field.
-void fit_field(StampBytes& stamp, const Settings& settings, std::size_t others) {
-  std::size_t columns = settings.no_divider ? sheet_columns : half_columns;
-  std::size_t room = std::max(columns > others ? columns - others : 0, narrowest_field);
-  if (room < stamp.field) make_head(stamp, settings, room);
+  find_widest_number(stamp, settings);
 }
 
 std::size_t decimal_places(int64_t number) {
@@ -99,11 +108,22 @@ std::size_t decimal_places(int64_t number) {
   return places;
 }
 
-void put_number(OutputStream& out, int64_t number) {
-  if (number <= INT_MAX)
-    put_int(out, static_cast<int>(number));
-  else
-    put(out, std::to_string(number));
+// A number wider than its place narrows the name field by as much, so that
+// the stamp still ends within its half or the sheet.
+void make_room_for(StampBytes& stamp, const Settings& settings, int64_t number, std::size_t least_places) {
+  if (number <= stamp.widest_number) return;
+  std::size_t others = fixed_columns(settings, stamp) + std::max(decimal_places(number), least_places);
+  std::size_t columns = stamp_columns(settings);
+  std::size_t room = std::max(columns > others ? columns - others : 0, narrowest_field);
+  if (room < stamp.field) make_head(stamp, settings, room);
+}
+
+// Returns how many places it took.
+std::size_t put_number(OutputStream& out, int64_t number) {
+  if (number <= INT_MAX) return put_int(out, static_cast<int>(number));
+  std::string text = std::to_string(number);
+  put(out, text);
+  return text.size();
 }
 
 // The stamp's date and time as the clock shows them now.
@@ -112,6 +132,7 @@ const std::string& current_when(const Settings& settings, StampBytes& stamp, Sta
   if (now.number != stamp.when_from) {
     stamp.when_from = now.number;
     stamp.when = settings.no_divider ? sheet_when(now) : half_when(now);
+    find_widest_number(stamp, settings);
   }
   return stamp.when;
 }
@@ -119,11 +140,10 @@ const std::string& current_when(const Settings& settings, StampBytes& stamp, Sta
 void put_half_footer(OutputStream& out, const Settings& settings, int64_t page_no, StampBytes& stamp,
                      StampClock& clock) {
   const std::string& when = current_when(settings, stamp, clock);
-  std::size_t places = decimal_places(page_no);
-  fit_field(stamp, settings, file_label.size() + when.size() + std::max(places, page_places));
+  make_room_for(stamp, settings, page_no, page_places);
   put(out, stamp.head);
   put(out, when);
-  if (places < page_places) put(out, ' ');
+  if (page_no < 10) put(out, ' ');
   put_number(out, page_no);
 }
 
@@ -131,10 +151,9 @@ void put_sheet_footer(OutputStream& out, const Settings& settings, int64_t page_
                       StampClock& clock) {
   const std::string& when = current_when(settings, stamp, clock);
   int64_t sheet = page_no / 2;
-  std::size_t places = decimal_places(sheet);
-  fit_field(stamp, settings, file_label.size() + sheet_label.size() + std::max(places, sheet_places) + when.size());
+  make_room_for(stamp, settings, sheet, sheet_places);
   put(out, stamp.head);
-  put_number(out, sheet);
+  std::size_t places = put_number(out, sheet);
   if (places < sheet_places) put_repeated(out, ' ', static_cast<long>(sheet_places - places));
   put(out, when);
 }

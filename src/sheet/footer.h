@@ -29,11 +29,12 @@ std::string footer_name(const Settings& settings, const FileNames& file);
 /// the date and time, made again only when the clock's texts change. A
 /// listing writes a stamp every few thousand bytes. Used with one clock.
 struct StampBytes {
-  std::string name;        ///< the file name or path, before it is fitted to its field
-  std::size_t field = 0;   ///< the name field's width, in columns
-  std::string head;        ///< up to and with the name's padding
-  std::string when;        ///< the date and time with what stands around them
-  uint64_t when_from = 0;  ///< the number of the clock's texts it was made from
+  std::string name;          ///< the file name or path, before it is fitted to its field
+  std::size_t field = 0;     ///< the name field's width, in columns
+  std::string head;          ///< up to and with the name's padding
+  std::string when;          ///< the date and time with what stands around them
+  uint64_t when_from = 0;    ///< the number of the clock's texts it was made from
+  int64_t widest_number = 0;  ///< the largest page (or sheet) number that fits beside them
 };
 
 /// Makes the head of the stamps of the file named file (nothing with -x).
