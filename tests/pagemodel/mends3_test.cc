@@ -55,11 +55,12 @@ TEST(Numbers, PageAndSheetNumbersCountOnPast32767) {
     std::vector<std::string> options;
     HalfColumns columns;
     std::string on_sheet_16384, on_sheet_16385;  // the right half's stamp, or the sheet's
+    std::string left_on_sheet_16385;
   } cases[] = {
       {"page numbers", {"-p2"}, half_columns[1], half_stamp(padded("f.txt", 48), "32768"),
-       half_stamp(padded("f.txt", 48), "32770")},
+       half_stamp(padded("f.txt", 48), "32770"), half_stamp(padded("f.txt", 48), "32769")},
       {"sheet numbers without the divider", {"-p2", "-v"}, full_width, sheet_stamp(padded("f.txt", 133), "16384"),
-       sheet_stamp(padded("f.txt", 133), "16385")},
+       sheet_stamp(padded("f.txt", 133), "16385"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,9 +68,10 @@ TEST(Numbers, PageAndSheetNumbersCountOnPast32767) {
     ASSERT_EQ(model.sheets.size(), 16385u);
     EXPECT_EQ(row_text(model.sheets[16383], 2, c.columns), c.on_sheet_16384);
     EXPECT_EQ(row_text(model.sheets[16384], 2, c.columns), c.on_sheet_16385);
+    if (!c.left_on_sheet_16385.empty()) {
+      EXPECT_EQ(row_text(model.sheets[16384], 2, half_columns[0]), c.left_on_sheet_16385);
+    }
   }
-  PageModel model = on_paper({"-p2"}, files);
-  EXPECT_EQ(row_text(model.sheets[16384], 2, half_columns[0]), half_stamp(padded("f.txt", 48), "32769"));
 }
 
 // One sheet made by the sheet layer itself, its left half numbered first:
