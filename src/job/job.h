@@ -45,6 +45,8 @@ struct Job {
   OutputStream out;
   StampClock clock;
   Layout layout;  ///< refers to settings, out and clock
+  /// Where each file's first read goes.
+  std::unique_ptr<char[]> first_read;
   /// Front-side commands of files met before the output opened.
   int pending_front_sides = 0;
   int files_printed = 0;

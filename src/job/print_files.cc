@@ -72,7 +72,7 @@ bool print_source(Job& job, const Source& source) {
     report(job, source.shown, opened.error.text);
     return true;
   }
-  auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file));
+  auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file), job.first_read.get());
   if (refused_as_directory(job, source, *read_ahead) || left_out_as_empty(job, source, *read_ahead)) return true;
   front_side(job);
   if (!job.sink && !open_job_output(job)) return false;
@@ -112,6 +112,8 @@ bool print_argument(Job& job, const FileArgument& argument) {
 }  // namespace
 
 bool print_arguments(Job& job, const std::vector<FileArgument>& arguments) {
+  // Made before any file's buffers, so that theirs come and go as before.
+  job.first_read = std::make_unique_for_overwrite<char[]>(first_read_size);
   for (const FileArgument& argument : arguments)
     if (!print_argument(job, argument)) return false;
   return true;

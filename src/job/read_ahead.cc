@@ -6,17 +6,10 @@
 #include <cstring>
 
 namespace kesto {
-namespace {
 
-// As large as the text reader's own requests: the system sees the same
-// reads as without the read ahead.
-constexpr std::size_t first_read_size = 64 * 1024;
-
-}  // namespace
-
-ReadAhead::ReadAhead(std::unique_ptr<platform::InputFile> file)
-    : file_(std::move(file)), bytes_(std::make_unique_for_overwrite<char[]>(first_read_size)) {
-  first_ = file_->read(bytes_.get(), first_read_size);
+ReadAhead::ReadAhead(std::unique_ptr<platform::InputFile> file, char* buffer)
+    : file_(std::move(file)), bytes_(buffer) {
+  first_ = file_->read(bytes_, first_read_size);
 }
 
 platform::ReadResult ReadAhead::read(char* buffer, std::size_t count) {
@@ -26,7 +19,7 @@ platform::ReadResult ReadAhead::read(char* buffer, std::size_t count) {
     return first_;
   }
   std::size_t n = std::min(count, first_.count - taken_);
-  std::memcpy(buffer, bytes_.get() + taken_, n);
+  std::memcpy(buffer, bytes_ + taken_, n);
   taken_ += n;
   first_given_ = taken_ == first_.count;
   return {n, std::nullopt};

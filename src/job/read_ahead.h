@@ -12,10 +12,16 @@
 
 namespace kesto {
 
+/// As large as the text reader's own requests: the system sees the same
+/// reads as without the read ahead.
+inline constexpr std::size_t first_read_size = 64 * 1024;
+
 class ReadAhead final : public platform::InputFile {
  public:
-  /// Makes the file's first read at once.
-  explicit ReadAhead(std::unique_ptr<platform::InputFile> file);
+  /// Makes the file's first read at once, into buffer: first_read_size
+  /// bytes that outlive it. One buffer serves every file of a job, as a
+  /// job of many small files would spend more on allocating them.
+  ReadAhead(std::unique_ptr<platform::InputFile> file, char* buffer);
 
   /// The first read delivered no byte, and no error.
   bool empty() const { return first_.count == 0 && !first_.error; }
@@ -27,7 +33,7 @@ class ReadAhead final : public platform::InputFile {
 
  private:
   std::unique_ptr<platform::InputFile> file_;
-  std::unique_ptr<char[]> bytes_;
+  char* bytes_;
   platform::ReadResult first_;
   std::size_t taken_ = 0;        ///< of the first read's bytes
   bool first_given_ = false;  ///< all of the first read went to the reader
