@@ -57,6 +57,8 @@ command_lines = {
     "strings": [b"-onul.out", b"-nMy tabs", b"-odx", b"-o"],
     "illegal": [b"a", b"-Q", b"b"],
     "dashes": [b"-", b"--", b"-P60", b"+5"],
+    "end_of_options": [b"-d", b"--", b"-x.txt", b"-", b"--", b"--help"],
+    "illegal_word": [b"a", b"--bogus", b"b"],
     "high_byte": [b"-x\xe9", b"c"],
 }
 for name, words in command_lines.items():

@@ -70,16 +70,23 @@ std::size_t make_table(MadeUpTable& t, const uint8_t* data, std::size_t size) {
 }
 
 // The words that parse_options must retain: the non-option words in order,
-// a lone "-" among them, up to the word with the illegal letter.
+// a lone "-" among them, and every word after "--", up to the bad word.
 std::vector<char*> expected_retained(const std::vector<char*>& argv, std::size_t stop) {
   std::vector<char*> kept;
-  for (std::size_t i = 1; i < stop; ++i)
-    if (argv[i][0] != '-' || argv[i][1] == '\0') kept.push_back(argv[i]);
+  bool options_ended = false;
+  for (std::size_t i = 1; i < stop; ++i) {
+    if (!options_ended && std::strcmp(argv[i], "--") == 0) {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || argv[i][0] != '-' || argv[i][1] == '\0') kept.push_back(argv[i]);
+  }
   return kept;
 }
 
 bool stopped(const kesto::ParseResult& r) {
-  return r.status == kesto::ParseResult::IllegalLetter || r.status == kesto::ParseResult::NumberOutOfRange;
+  return r.status == kesto::ParseResult::IllegalLetter || r.status == kesto::ParseResult::IllegalWord ||
+         r.status == kesto::ParseResult::NumberOutOfRange;
 }
 
 // Whether a word is legal depends on the table and the word alone, so the
@@ -132,7 +139,12 @@ void check_parse(Words& words, const kesto::OptionEntry* table, int count) {
     if (stop == original.size()) fail("a failure that no prefix of the words shows");
     if (original[stop][0] != '-') fail("the bad word is no option word");
   }
-  if (r.status == kesto::ParseResult::IllegalLetter) {
+  if (r.status == kesto::ParseResult::IllegalWord) {
+    if (r.illegal_word.data() != original[stop] || std::strncmp(original[stop], "--", 2) != 0 ||
+        original[stop][2] == '\0')
+      fail("the illegal word is not the bad word, or it is -- or does not begin with it");
+  } else if (r.status == kesto::ParseResult::IllegalLetter) {
+    if (original[stop][1] == '-') fail("a word that begins with -- reported by a letter");
     if (std::strchr(original[stop] + 1, r.illegal_letter) == nullptr) fail("the illegal letter is not in the bad word");
     unsigned char c = static_cast<unsigned char>(r.illegal_letter);
     if (c <= 127 && kesto::find_option(folded(r.illegal_letter), table, count) != nullptr)

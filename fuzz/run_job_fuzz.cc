@@ -3,7 +3,8 @@
 // times under a mix of options, screen mode, -u and -l included. Every job
 // is the one the reference printer works out, byte for byte; besides, it is
 // whole (reset first and last), no ordinary byte of a text file is lost,
-// screens are all headed, and no half holds more line ends than it may.
+// screens are all headed, and no half holds more line ends than it may; an
+// empty file prints nothing, and a run of empty files sends nothing.
 // With -u a text file's characters, read back through the page model, are
 // the file's own, each once and in order: decoding made no escape sequence.
 // With -l the fields read back from paper number the file's lines 1, 2, 3
@@ -47,7 +48,7 @@ constexpr char ctrl_z = 26;
 // arithmetic, while keeping each job small.
 constexpr int16_t print_lengths[] = {62, 0, 1, 2, 3, -1, 64, 65, 66, 67, 68, 71, 72, 13, 32767, -32768};
 constexpr int16_t tab_sizes[] = {8, 1, 2, 3, -1, -8, 32767, -32768, 0, 5, 7, 16, 80, 81, 4, 8};
-constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, 100, 32767, -32768, 3, 6, 8, 65, -2, 4, 9};
+constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, -1, 32767, 0, 3, 6, 1, -32768, -2, 4, 6};
 constexpr int16_t paper_bins[] = {0, 1, 2, 3, 7, -1, 32767, -32768};
 
 struct Options {
@@ -259,6 +260,12 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
   const kesto::Settings& s = o.expected;
   if (kesto::testing::reference_refuses(s)) {
     if (status != 1 || !pcl.empty()) fail("settings that cannot work not refused with status 1 before any output");
+    return;
+  }
+  if (raw.empty()) {
+    // Every copy is empty: nothing to print, nothing sent.
+    if (status != 1 || !pcl.empty() || count_of(messages, " is empty; nothing printed.") != static_cast<std::size_t>(o.copies))
+      fail("an empty file printed, or was not named");
     return;
   }
   if (status != 0) fail("a job in memory ended with a status other than 0");

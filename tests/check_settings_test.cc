@@ -28,6 +28,7 @@ Outcome run(std::vector<std::string> words, const char* kesto = nullptr) {
 TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
   const std::string letter = " lines on letter paper";
   const std::string fits = ": the number does not fit in 16 bits (-32768 to 32767)";
+  const std::string tab_place = ": the first tab's place must be 0 to 6, or -1 for no tabs";
   const std::string no_name = ": the output needs a name: a file, a device, or PRN for the printer";
   const std::string sheets =
       ": the sheets must be FIRST, FIRST- or FIRST-LAST, numbers from 1 to 32767 with FIRST no more than LAST";
@@ -60,6 +61,10 @@ TEST(Refusals, ValuesThatCannotWorkAreRefusedBeforeTheOutputOpens) {
        "kesto: -p70 (from KESTO): the print length must be 2 to 67 lines on A4 paper (-a)"},
       {"set in KESTO and again on the command line", {"-p80"}, "-p80",
        "kesto: -p80: the print length must be 2 to 71" + letter},
+      {"a tab place beyond the sixth", {"-m7"}, nullptr, "kesto: -m7" + tab_place},
+      {"a start that used to wrap between the places", {"-m133"}, nullptr, "kesto: -m133" + tab_place},
+      {"a negative place other than -1", {"-m-2"}, nullptr, "kesto: -m-2" + tab_place},
+      {"a tab place from KESTO", {}, "-m9", "kesto: -m9 (from KESTO)" + tab_place},
       {"a number above 32767 no longer wraps", {"-p99999"}, nullptr, "kesto: -p99999" + fits},
       {"nor one that would turn tabs off", {"-m32768"}, nullptr, "kesto: -m32768" + fits},
       {"nor one that would wrap to 0", {"-t65536"}, nullptr, "kesto: -t65536" + fits},
@@ -121,8 +126,12 @@ TEST(Refusals, ValuesAtTheEdgesOfWhatWorksAreTaken) {
       {{"-i", "-p0"}, nullptr},  // IBM mode has its own print length
       {{"-i", "-a", "-p-32768"}, nullptr},
       {{"-p60"}, "-p80"},  // the command line replaces what KESTO set
-      {{"-m32767", "-m-32768", "-b32767", "-b-32768", "-t-32768", "-t32767"}, nullptr},
-      {{"-m-0x8000", "-b077777", "-t0x7FFF"}, nullptr},
+      {{"-b32767", "-b-32768", "-t-32768", "-t32767"}, nullptr},
+      {{"-t-0x8000", "-b077777", "-t0x7FFF"}, nullptr},
+      {{"-m0"}, nullptr},
+      {{"-m6"}, nullptr},
+      {{"-m-1"}, "-m3"},  // the command line turns KESTO's tabs off
+      {{"-i", "-m32767"}, nullptr},  // IBM mode has no tabs
       {{"-oPRN"}, nullptr},
       {{"-k1", "-k999", "-k0x3E7"}, nullptr},
       {{"-r1"}, nullptr},

@@ -61,6 +61,7 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
     std::vector<std::string> words;
     std::string out;  // after the banner
     std::string err;
+    bool standard_input_is_directory = false;
   } cases[] = {
       {"options but no file argument", {"-ojob.pcl", "-d"}, "", "kesto: no file to print; nothing was written\n"},
       {"no argument matches",
@@ -74,20 +75,32 @@ TEST_F(ExitStatus, NothingPrintedNothingSent) {
        "kesto: locked.txt: Permission denied\nkesto: no file to print; nothing was written\n"},
       {"the output named as an input", {"-oa.txt", "a.txt"}, "",
        "kesto: the output a.txt is also an input; nothing was written\n"},
-      {"the output among a pattern's matches", {"-oa.txt", "*.txt"}, "",
-       "kesto: the output a.txt is also an input; nothing was written\n"},
+      // (a.txt is standard output here: every message goes to standard error)
+      {"a pattern's only other match cannot be opened; the output it matched is left out",
+       {"-oa.txt", "*.txt"}, "",
+       "kesto: a.txt: is this job's output; left out of the pattern *.txt\nError opening file: locked.txt.\n"
+       "kesto: locked.txt: Permission denied\nkesto: no file to print; nothing was written\n"},
       {"standard input is the output file", {"-oa.txt", "-"}, "",
        "kesto: the output a.txt is also an input; nothing was written\n"},
       {"standard output is an input", {"-o-", "a.txt"}, "",
        "kesto: the output - is also an input; nothing was written\n"},
+      {"every file is empty, standard input too", {"-ojob.pcl", "e1", "-", "e*"},
+       "File e1 is empty; nothing printed.\nFile - is empty; nothing printed.\n"
+       "File e1 is empty; nothing printed.\nFile e2 is empty; nothing printed.\n",
+       "kesto: no file to print; nothing was written\n"},
+      {"standard input is a directory, refused as a directory argument is", {"-ojob.pcl", "-"}, "File - not found.\n",
+       "kesto: -: is a directory\nkesto: no file to print; nothing was written\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSystem system;
+    if (c.standard_input_is_directory) system.standard_input_read_error = EISDIR;
     system.add_file("a.txt", "a\n");
     system.add_file("locked.txt", "secret\n");
     system.files["locked.txt"].refuses_opening = EACCES;
-    system.standard_input = "from a pipe\n";
+    system.add_file("e1", "");
+    system.add_file("e2", "");
+    system.standard_input = c.words.back() == "e*" ? "" : "from a pipe\n";
     system.standard_input_path = "a.txt";
     system.standard_output_path = "a.txt";
     RunResult r = run_kesto(system, c.words);
@@ -123,6 +136,34 @@ TEST_F(ExitStatus, AnOutputThatCannotBeOpenedForARangeIsOneToo) {
     EXPECT_TRUE(system.outputs.empty());
     EXPECT_EQ(r.out, banner + std::string("Now printing file: a.txt\nError opening print device: ") + c.output + "\n");
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The second run of kesto -olisting.pcl '*' meets the first run's job.
+TEST_F(ExitStatus, APatternLeavesOutTheOutputItMatches) {
+  struct {
+    const char* what;
+    std::vector<std::string> words;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"left out with a note, the other matches printed", {"-olisting.pcl", "*"}, 0,
+       "Now printing file: a.txt\nDone: 1 sheet on 1 leaf of paper.\n",
+       "kesto: listing.pcl: is this job's output; left out of the pattern *\n"},
+      {"named besides, it is refused", {"-olisting.pcl", "*", "listing.pcl"}, 1, "",
+       "kesto: the output listing.pcl is also an input; nothing was written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    system.add_file("a.txt", "a\n");
+    system.add_file("listing.pcl", "the last run's job");
+    RunResult r = run_kesto(system, c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, banner + c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.pcl.find("last run"), std::string::npos);
+    EXPECT_EQ(r.pcl.find("a\r\n") != std::string::npos, c.status == 0);
   }
 }
 

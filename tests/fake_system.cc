@@ -20,11 +20,11 @@ platform::Error error_of(int code) { return {code, std::strerror(code)}; }
 class FakeInput final : public platform::InputFile {
  public:
   explicit FakeInput(const FakeSystem::File& file) : file_(file) {}
-  explicit FakeInput(const std::string& content) : own_{content, std::nullopt, std::nullopt}, file_(own_) {}
+  explicit FakeInput(FakeSystem::File&& own) : own_(std::move(own)), file_(own_) {}
   platform::ReadResult read(char* buffer, std::size_t count) override {
     std::size_t end = file_.content.size();
     if (file_.fails_after) {
-      if (at_ >= *file_.fails_after) return {0, error_of(EIO)};
+      if (at_ >= *file_.fails_after) return {0, error_of(file_.read_error)};
       end = std::min(end, *file_.fails_after);
     }
     std::size_t n = std::min(count, end - std::min(end, at_));
@@ -74,9 +74,9 @@ class FakeModule final : public platform::Module {
   const std::map<std::string, const void*>& symbols_;
 };
 
-platform::FoundFile found(const std::string& path, std::size_t index) {
+platform::FoundFile found(const std::string& path, std::size_t index, bool matched) {
   std::string::size_type slash = path.rfind('/');
-  return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}};
+  return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}, matched};
 }
 
 }  // namespace
@@ -85,12 +85,12 @@ platform::FileSearch FakeSystem::find_files(const std::string& argument) {
   platform::FileSearch search;
   std::size_t index = 0;
   for (const auto& [path, file] : files) {
-    if (path == argument) return {{found(path, index)}, {}};
+    if (path == argument) return {{found(path, index, false)}, {}};
     ++index;
   }
   index = 0;
   for (const auto& [path, file] : files) {
-    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index));
+    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index, true));
     ++index;
   }
   if (directories.count(argument) != 0)
@@ -110,7 +110,12 @@ platform::FileId FakeSystem::id_of(const std::string& path) const {
 
 platform::Opened<platform::InputFile> FakeSystem::open_standard_input() {
   if (!standard_input) return {nullptr, error_of(EBADF)};
-  return {std::make_unique<FakeInput>(*standard_input), {}};
+  FakeSystem::File input{*standard_input, std::nullopt, std::nullopt};
+  if (standard_input_read_error) {
+    input.fails_after = 0;
+    input.read_error = *standard_input_read_error;
+  }
+  return {std::make_unique<FakeInput>(std::move(input)), {}};
 }
 
 platform::FileId FakeSystem::standard_input_id() { return id_of(standard_input_path); }

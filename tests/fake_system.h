@@ -3,6 +3,7 @@
 // held in memory, with faults to order.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ class FakeSystem final : public platform::System {
     std::string content;
     std::optional<std::size_t> fails_after;  ///< a read past this many bytes fails
     std::optional<int> refuses_opening;      ///< the error number opening gives
+    int read_error = EIO;                    ///< the error number of a read that fails
   };
 
   /// Files by path; a file argument matches a path exactly, or as a pattern
@@ -44,6 +46,9 @@ class FakeSystem final : public platform::System {
   std::set<std::string> directories;
   /// What standard input holds; unset, it cannot be read.
   std::optional<std::string> standard_input;
+  /// Every read of standard input fails with this error number (EISDIR:
+  /// it is a directory).
+  std::optional<int> standard_input_read_error;
   /// The path of the file that standard input or standard output is, if any.
   std::string standard_input_path, standard_output_path;
   /// What each output received, by name; "-" is standard output, PRN (any

@@ -109,9 +109,10 @@ TEST(Footer, NoStampWritesNothing) {
   }
 }
 
-TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
+TEST(Footer, NameIsTheFileNameOrWithTabsThePathBothShortenedAlike) {
   std::string path47 = std::string(40, 'd') + "/ab.txt";  // 47 characters
   std::string path48 = "abc" + std::string(37, 'd') + "/xy.text";  // 48 characters
+  std::string path60 = "./d/" + std::string(52, 'p') + ".c";  // 58 characters
   std::string long_name(60, 'n');
   struct {
     const char* what;
@@ -121,8 +122,11 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
       {"without tabs, the file name", -1, "docs/notes.txt", "notes.txt", "notes.txt"},
       {"with tabs, the full path", 0, "docs/notes.txt", "notes.txt", "docs/notes.txt"},
       {"with tabs, 47 characters shown whole", 2, path47, "ab.txt", path47},
-      {"with tabs, 48 characters shortened", 2, path48, "xy.text", "abc.../xy.text"},
-      {"a long name is cut to its field", -1, "x/" + long_name, long_name, "nnn..." + std::string(42, 'n')},
+      {"with tabs, 48 characters keep their end in the field", 2, path48, "xy.text",
+       "abc..." + std::string(33, 'd') + "/xy.text"},
+      {"with tabs, a long path keeps its start and its end", 1, path60, std::string(52, 'p') + ".c",
+       "./d..." + std::string(39, 'p') + ".c"},
+      {"a long name is cut to its field", -1, "x/" + long_name, long_name, "nnn..." + std::string(41, 'n')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,8 +135,7 @@ TEST(Footer, NameIsTheFileNameOrWithTabsTheShortenedPath) {
     f.file.full_path = c.full_path;
     f.file.file_name = c.file_name;
     EXPECT_EQ(footer_name(f.settings, f.file), c.shown);
-    std::string field = c.shown.size() < 48 ? c.shown + std::string(48 - c.shown.size(), ' ') : c.shown;
-    EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + field + " 3/07/2024  9:05 Page  1", f.footer()));
+    EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + pcl::padded(c.shown, 48) + " 3/07/2024  9:05 Page  1", f.footer()));
   }
 }
 
@@ -145,12 +148,12 @@ TEST(Footer, ANameLongerThanItsFieldKeepsItsStartAndEndAndTheStampItsWidth) {
     std::size_t length;  ///< of the name
     std::string shown;
   } cases[] = {
-      {"48 characters fill the half's field", 0, 48, digits.substr(0, 48)},
-      {"49 keep 3, dots and the last 42", 0, 49, digits.substr(0, 3) + "..." + digits.substr(49 - 42, 42)},
-      {"124 as well", 0, 124, digits.substr(0, 3) + "..." + digits.substr(124 - 42, 42)},
-      {"133 fill the sheet's field", 1, 133, digits.substr(0, 133)},
-      {"134 keep 3, dots and the last 127", 1, 134, digits.substr(0, 3) + "..." + digits.substr(134 - 127, 127)},
-      {"200 as well", 1, 200, digits.substr(0, 3) + "..." + digits.substr(200 - 127, 127)},
+      {"47 characters and a blank fill the half's field", 0, 47, digits.substr(0, 47)},
+      {"48 keep 3, dots and the last 41", 0, 48, digits.substr(0, 3) + "..." + digits.substr(48 - 41, 41)},
+      {"124 as well", 0, 124, digits.substr(0, 3) + "..." + digits.substr(124 - 41, 41)},
+      {"132 and a blank fill the sheet's field", 1, 132, digits.substr(0, 132)},
+      {"133 keep 3, dots and the last 126", 1, 133, digits.substr(0, 3) + "..." + digits.substr(133 - 126, 126)},
+      {"200 as well", 1, 200, digits.substr(0, 3) + "..." + digits.substr(200 - 126, 126)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,9 +165,9 @@ TEST(Footer, ANameLongerThanItsFieldKeepsItsStartAndEndAndTheStampItsWidth) {
     EXPECT_EQ(name, c.shown);
     std::string stamp = f.footer();
     if (c.no_divider) {
-      EXPECT_TRUE(same_bytes(pcl::full_width + "\033&a62RFile: " + c.shown + "Page: 1    3/07/2024  9:05", stamp));
+      EXPECT_TRUE(same_bytes(pcl::full_width + "\033&a62RFile: " + c.shown + " Page: 1    3/07/2024  9:05", stamp));
     } else {
-      EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + c.shown + " 3/07/2024  9:05 Page  2", stamp));
+      EXPECT_TRUE(same_bytes("\r\033&a62RFile: " + c.shown + "  3/07/2024  9:05 Page  2", stamp));
     }
   }
 }
@@ -219,7 +222,7 @@ TEST(Footer, WithoutAFixedTimeTheStampShowsTheLocalClock) {
 TEST(Footer, SourceDateEpochThatIsNotANumberIsIgnored) {
   // The stamp then shows the clock; only its width can be checked.
   TempDir dir;
-  std::string file = dir.write("f.txt", "");
+  std::string file = dir.write("f.txt", "x");
   ScopedEnv env("KESTO", nullptr);
   for (const char* value : {"12x", "-5", " 1", ""}) {
     SCOPED_TRACE(value);

@@ -51,10 +51,6 @@ TEST_F(IndexTabs, PlacesStepFromFileToFile) {
       {"-m", 2, {90, 590}},  // no number is 0
       {"-m0", 1, {90}},
       {"-m6", 2, {2590, 90}},
-      {"-m9", 1, {90}},
-      {"-m65", 1, {90}},
-      {"-m100", 2, {90, 590}},  // the start wraps in 16 bits, the limits still send it home
-      {"-m32767", 1, {90}},
       {"-m-1", 3, {}},
   };
   for (const auto& c : cases) {
@@ -131,7 +127,7 @@ TEST_F(IndexTabs, WholeJobOfAFileWhoseNameHoldsAReset) {
 }
 
 TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
-  std::string path = dir.write("a.txt", "");
+  std::string path = dir.write("a.txt", "x");
   struct {
     std::string name, label;
   } cases[] = {
@@ -147,16 +143,20 @@ TEST_F(IndexTabs, AFixedNameOrNoneAndControlCharactersAsQuestionMarks) {
   }
 }
 
-TEST_F(IndexTabs, OnA4TheTabStands70DotsHigher) {
+// With the top margin two lines, 70 dots, less than on letter paper: the
+// tab stands 70 dots higher, and the text with it.
+TEST_F(IndexTabs, OnA4TheTabAndTheTextStand70DotsHigher) {
   std::string path = dir.write("a.txt", "x\n");
   std::string expected =
-      a4_header() + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt", 2165) + eject() + job_end;
+      a4_header(3) + front + left_half + "x\r\n" + footer(path, 1) + tab(90, "a.txt") + eject() + job_end;
   EXPECT_TRUE(same_bytes(expected, run_kesto({"-a", "-m1", path}).pcl));
   {
     ScopedEnv a4_from_kesto("KESTO", "-a");
     EXPECT_TRUE(same_bytes(expected, run_kesto({"-m1", path}).pcl));
   }
-  EXPECT_EQ(tab_places(run_files(7, {"-a", "-m2"}).pcl, 2165), (std::vector<int>{590, 1090, 1590, 2090, 2590, 90, 590}));
+  EXPECT_EQ(tab_places(run_files(7, {"-a", "-m2"}).pcl), (std::vector<int>{590, 1090, 1590, 2090, 2590, 90, 590}));
+  // Without tabs the text stands where it stands on letter paper.
+  EXPECT_EQ(run_files(1, {"-a"}).pcl.substr(0, a4_header().size()), a4_header());
 }
 
 TEST_F(IndexTabs, CombinedDuplexFilesStillStepAndTheRightHalfClosesTheSheet) {

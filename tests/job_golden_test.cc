@@ -19,10 +19,10 @@ struct GoldenCase {
 
 std::vector<GoldenCase> golden_cases() {
   return {
-      {"an empty file: one sheet with the footer of page 1 and the divider",
-       {{"a.txt", ""}},
+      {"an empty file prints nothing, not even its front-side command; the next file prints as ever",
+       {{"e.txt", ""}, {"a.txt", "a"}},
        {},
-       header() + front + left_half + footer("a.txt", 1) + eject() + job_end},
+       header() + front + left_half + "a" + footer("a.txt", 1) + eject() + job_end},
       {"text-mode input: CR LF arrives as LF, a tab goes to the next stop",
        {{"a.txt", "hello\tworld\r\nline two\n"}},
        {},
@@ -65,8 +65,8 @@ std::vector<GoldenCase> golden_cases() {
        {{"a.txt", "x\f"}},
        {"-v"},
        header() + front + left_half + "x" + sheet_footer("a.txt", 1) + "\f" + job_end},
-      {"-v: an empty file's sheet gets its footer",
-       {{"a.txt", ""}},
+      {"-v: a sheet that holds only a form feed gets its footer",
+       {{"a.txt", "\f"}},
        {"-v"},
        header() + front + left_half + sheet_footer("a.txt", 1) + "\f" + job_end},
       {"-v -x: no footer at all",
@@ -74,9 +74,9 @@ std::vector<GoldenCase> golden_cases() {
        {"-v", "-x"},
        header() + front + left_half + "x\f" + job_end},
       {"-d -b2: duplex and the lower tray; the front-side command ejects the last sheet",
-       {{"a.txt", ""}},
+       {{"a.txt", "x"}},
        {"-d", "-b2"},
-       header(5, true, "\033&l4H") + front + left_half + footer("a.txt", 1) + divider() + front + job_end},
+       header(5, true, "\033&l4H") + front + left_half + "x" + footer("a.txt", 1) + divider() + front + job_end},
       {"-d: every file's last sheet is ejected onto a front; the sheets before it by form feeds",
        {{"a.txt", "a\f\fb"}, {"b.txt", "c"}},
        {"-d"},
@@ -215,12 +215,12 @@ TEST_F(GoldenJobs, Utf8NamesInTheStamp) {
     std::string name, shown;
   } cases[] = {
       {"Gr\xC3\xBC\xC3\x9F" "e.txt", "Gr\xFC\xDF" "e.txt"},
-      {repeat(e_acute, 50) + ".txt", std::string(3, '\xE9') + "..." + std::string(38, '\xE9') + ".txt"},
+      {repeat(e_acute, 50) + ".txt", std::string(3, '\xE9') + "..." + std::string(37, '\xE9') + ".txt"},
   };
   for (const auto& c : cases) {
     TempDir dir;
-    RunResult r = run_kesto({"-u", dir.write(c.name, "")});
-    EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + footer(c.shown, 1) + eject() + job_end, r.pcl));
+    RunResult r = run_kesto({"-u", dir.write(c.name, "x")});
+    EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + "x" + footer(c.shown, 1) + eject() + job_end, r.pcl));
   }
 }
 
@@ -243,16 +243,19 @@ TEST_F(GoldenJobs, OptionsWithoutFilesSendNothing) {
 
 TEST_F(GoldenJobs, MessagesNameEachFileAndEachMiss) {
   TempDir dir;
-  std::string a = dir.write("a.txt", "");
-  RunResult r = run_kesto({a, dir.path() + "/missing*.txt"});
+  std::string a = dir.write("a.txt", "x");
+  std::string e = dir.write("e.txt", "");
+  RunResult r = run_kesto({a, dir.path() + "/missing*.txt", e});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string(banner) + "Now printing file: " + a + "\nFile " + dir.path() +
-                       "/missing*.txt not found.\nDone: 1 sheet on 1 leaf of paper.\n");
+                       "/missing*.txt not found.\nFile " + e + " is empty; nothing printed.\n"
+                       "Done: 1 sheet on 1 leaf of paper.\n");
+  EXPECT_EQ(r.err, "kesto: " + dir.path() + "/missing*.txt: no regular file matches\n");
 }
 
 TEST_F(GoldenJobs, PaperBinValuesSelectTheirSource) {
   TempDir dir;
-  std::string a = dir.write("a.txt", "");
+  std::string a = dir.write("a.txt", "x");
   struct {
     const char* option;
     std::string source;

@@ -206,7 +206,8 @@ TEST_F(Layout, ShortPrintLengthsCloseAHalfAtEveryLineEnd) {
 
 TEST_F(Layout, DividerMarksFollowThePrintLength) {
   // -p0 draws one mark; a negative length is refused.
-  EXPECT_TRUE(same_bytes(header(36) + front + left_half + "\033&a0r90m88L\r|\r\033=\f" + job_end, job("", {"-x", "-p0"})));
+  EXPECT_TRUE(
+      same_bytes(header(36) + front + left_half + "x\033&a0r90m88L\r|\r\033=\f" + job_end, job("x", {"-x", "-p0"})));
 }
 
 TEST_F(Layout, EveryFileStartsOnANewSheetWithPageOne) {

@@ -91,7 +91,15 @@ TEST(Options, WordsAndKestoGiveTheirSettings) {
       {"KESTO: a blank between options is illegal", {"x"}, "-d -m2", false, {},
        [](const Settings& s) { EXPECT_EQ(s.duplex, 1); }},
       {"an illegal letter", {"-Q"}, nullptr, false, {}, [](const Settings&) {}},
-      {"a second '-' is an illegal letter", {"--"}, nullptr, false, {}, [](const Settings&) {}},
+      {"a '-' among letters is an illegal letter", {"-x-"}, nullptr, false, {}, [](const Settings&) {}},
+      {"-- ends the options: every word after it is a file, -x.txt and --help too",
+       {"-d", "--", "-x.txt", "-", "--", "--help"}, nullptr, true, {"-x.txt", "-", "--", "--help"},
+       [](const Settings& s) { EXPECT_EQ(s.duplex, 1); EXPECT_EQ(s.no_stamp, 0); }},
+      {"-- alone", {"--"}, nullptr, true, {}, [](const Settings&) {}},
+      {"any other word that begins with -- is illegal", {"--bogus", "-d"}, nullptr, false, {},
+       [](const Settings& s) { EXPECT_EQ(s.duplex, 0); }},
+      {"KESTO: -- ends only KESTO's options", {"-d", "x"}, "--", true, {"x"},
+       [](const Settings& s) { EXPECT_EQ(s.duplex, 1); }},
       {"the digits left by a number are letters", {"-p08"}, nullptr, false, {},
        [](const Settings& s) { EXPECT_EQ(s.print_length, 0); }},
       {"no words at all", {}, nullptr, false, {}, [](const Settings&) {}},
@@ -149,7 +157,8 @@ const char* const initial_usage =
     "-r<str> print only sheets <first>[-<last>]       (value is <(null)>)\n"
     "-w      count the sheets, send nothing           (value is FALSE)\n"
     "-q<str> print queue (default: lp's choice)       (value is <(null)>)\n"
-    "-f<str> force the language sent: pcl or pdf      (value is <(null)>)\n";
+    "-f<str> force the language sent: pcl or pdf      (value is <(null)>)\n"
+    "--      end of options: the words after it are not options\n";
 
 TEST(Options, EmptyCommandLineListsUsageAndEndsWithStatusOne) {
   ScopedEnv env("KESTO", nullptr);
@@ -174,9 +183,12 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   } cases[] = {
       {{"--help"}, 0, banner + usage_with_duplex, ""},
       {{"-p60", "--help", "a.txt"}, 0, banner + p60, ""},
+      {{"--help", "-p60", "--help", "--", "--help"}, 0, banner + p60, ""},
       {{"--version"}, 0, "Kesto, version 2.5\n", ""},
       {{"-Q", "--version"}, 0, "Kesto, version 2.5\n", ""},
-      {{"--helps"}, 1, banner, "Illegal argument <->.   Legal arguments are:\n\n" + usage_with_duplex},
+      {{"--helps"}, 1, banner, "Illegal argument <--helps>.   Legal arguments are:\n\n" + usage_with_duplex},
+      {{"--", "--help"}, 1, std::string(banner) + "File --help not found.\n",
+       "kesto: --help: No such file or directory\nkesto: no file to print; nothing was written\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words[0]);
@@ -188,13 +200,24 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   }
 }
 
-TEST(Options, AnIllegalLetterFromKestoSaysSo) {
-  ScopedEnv env("KESTO", "-d -m2");
-  RunResult r = run_kesto({"a.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "Illegal argument < >.   Legal arguments are:");
-  EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1),
-            "kesto: the illegal letter < > came from the KESTO variable, which holds \"-d -m2\"\n");
+TEST(Options, AnIllegalLetterOrWordFromKestoSaysSo) {
+  struct {
+    const char* kesto;
+    std::string first_line, last_line;
+  } cases[] = {
+      {"-d -m2", "Illegal argument < >.   Legal arguments are:",
+       "kesto: the illegal letter < > came from the KESTO variable, which holds \"-d -m2\"\n"},
+      {"--dm2", "Illegal argument <--dm2>.   Legal arguments are:",
+       "kesto: the illegal word <--dm2> came from the KESTO variable, which holds \"--dm2\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kesto);
+    ScopedEnv env("KESTO", c.kesto);
+    RunResult r = run_kesto({"a.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
+    EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1), c.last_line);
+  }
 }
 
 TEST(Options, UsageShowsTheValuesFromKesto) {
@@ -254,7 +277,8 @@ TEST(Options, CharacterProcedureAndInvalidRows) {
   EXPECT_EQ(std::string(err_text, err_size),
             "INTERNAL ERROR: BAD ARGUMENT TYPE\n"
             "-c<c>   a character                              (value is Q    )\n"
-            "-f<str> a procedure                             \n");
+            "-f<str> a procedure                             \n"
+            "--      end of options: the words after it are not options\n");
   std::free(err_text);
 
   char* argv2[] = {w0.data(), w2.data(), w3.data()};

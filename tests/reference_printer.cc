@@ -23,6 +23,12 @@ std::string format(const char* pattern, int value) {
   return text;
 }
 
+std::string format(const char* pattern, long long value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
 std::string margins(int right, int left) { return "\033&a0r" + std::to_string(right) + "m" + std::to_string(left) + "L\r"; }
 
 bool is_control(unsigned char c) { return c < 32 || c == 127; }
@@ -154,6 +160,8 @@ Derived derive(Settings s) {
   }
   s.lines_per_half = s.no_stamp ? s.print_length : low16(s.print_length - 2);
   int top = s.screen_mode ? 5 : low16(low16(72 - s.print_length) / 2);
+  // On A4, 70 dots (two lines) shorter, a job with tabs stands two lines higher.
+  if (s.a4_paper && s.tab_start >= 0) top = std::max(0, top - 2);
   return {s, top};
 }
 
@@ -164,7 +172,8 @@ struct Printer {
   std::string job;
   const ReferenceFile* file = nullptr;
   int16_t line_no = 0;
-  int16_t page_no = 1;
+  long long page_no = 1;
+  std::size_t field_width = 0;  // the stamp's name field in this file
   int16_t tab_x = 0;
   bool new_file = false;
   // The half page_no has its footer; the next one is started only for
@@ -187,23 +196,27 @@ struct Printer {
     in_pc8 = false;
   }
 
-  std::string stamp_name() {
-    std::vector<Piece> name = name_pieces(file->file_name, s.utf8);
-    if (s.tab_start >= 0) {
-      std::vector<Piece> path = name_pieces(file->full_path, s.utf8);
-      name = path.size() < 48 ? path : fitted(path, 14);
-    }
-    std::size_t width = s.no_divider ? 133 : 48;
-    name = fitted(name, width);
-    return rendered(name) + std::string(width - std::min(width, name.size()), ' ');
+  // The file name, or with tabs the path, in a field of its own whose last
+  // column stays blank: 48 columns, 133 without the divider, and fewer when
+  // the rest of the stamp needs them to end within its half or the sheet.
+  // Within a file the field only narrows.
+  std::string stamp_field(std::size_t others) {
+    std::size_t columns = s.no_divider ? 168 : 81;
+    std::size_t width = std::min<std::size_t>(s.no_divider ? 133 : 48, columns - others);
+    field_width = std::min(field_width, width);
+    std::vector<Piece> name = name_pieces(s.tab_start >= 0 ? file->full_path : file->file_name, s.utf8);
+    name = fitted(name, field_width - 1);
+    return rendered(name) + std::string(field_width - name.size(), ' ');
   }
 
   // Without the divider: one footer across the sheet, numbered with the
   // sheet, whose right page number is the even one.
-  void sheet_footer(int16_t right_page) {
+  void sheet_footer(long long right_page) {
     ReferenceStamp when = next_stamp();
+    std::string number = format("%-3lld", right_page / 2);
+    std::string after = " " + when.date + " " + when.time;
     job += margins(172, 5) + "\033&a" + std::to_string(s.print_length) + "R";
-    job += "File: " + stamp_name() + format("Page: %-3d", right_page / 2) + " " + when.date + " " + when.time;
+    job += "File: " + stamp_field(12 + number.size() + after.size()) + "Page: " + number + after;
   }
 
   void footer() {
@@ -213,8 +226,9 @@ struct Printer {
       return;
     }
     ReferenceStamp when = next_stamp();
+    std::string after = when.date + " " + when.time + " Page " + format("%2lld", page_no);
     job += "\r\033&a" + std::to_string(s.print_length) + "R";
-    job += "File: " + stamp_name() + when.date + " " + when.time + " Page " + format("%2d", page_no);
+    job += "File: " + stamp_field(6 + after.size()) + after;
   }
 
   void index_tab() {
@@ -226,9 +240,8 @@ struct Printer {
     }
     if (tab_x + 500 > 3180) tab_x = 90;
     if (tab_x < 90) tab_x = 90;
-    // On A4, 70 dots shorter than letter, the tab stands 70 dots higher.
-    int top = s.a4_paper ? 2235 - 70 : 2235;
-    job += "\033*p" + std::to_string(tab_x) + "x" + std::to_string(top) + "Y";
+    // Below the top margin, which on A4 stands 70 dots higher.
+    job += "\033*p" + std::to_string(tab_x) + "x2235Y";
     job += "\033*v0n1O\033*c500a90b15g2P\033*p+40x+62Y";
     // The right margin on the tab's right edge, in columns of 10 dots.
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
@@ -262,7 +275,7 @@ struct Printer {
       job += "\f";
       job += margins(85, 5);
     }
-    page_no = low16(page_no + 1);
+    ++page_no;
   }
 
   void form_feed() {
@@ -289,6 +302,7 @@ struct Printer {
   void start_file() {
     line_no = 0;
     page_no = 1;
+    field_width = 133;
     half_closed = filled = false;
     job += margins(85, 5);
   }
@@ -299,8 +313,8 @@ struct Printer {
   void end_file(bool raise_odd_page) {
     if (!half_closed) footer();
     if (page_no % 2 != 0) {
-      if (s.no_divider && !s.no_stamp) sheet_footer(low16(page_no + 1));
-      if (raise_odd_page) page_no = low16(page_no + 1);
+      if (s.no_divider && !s.no_stamp) sheet_footer(page_no + 1);
+      if (raise_odd_page) ++page_no;
     }
     index_tab();
     divider();
@@ -504,8 +518,14 @@ bool print_length_refused(const Settings& s) {
 
 }  // namespace
 
+bool reference_prints(const ReferenceFile& file) {
+  bool fails_at_once = file.fails_after && *file.fails_after == 0;
+  return file.opens && (!file.content.empty() || fails_at_once);
+}
+
 bool reference_refuses(const Settings& options) {
-  return options.tab_size == 0 || print_length_refused(options) ||
+  bool tab_place_refused = !options.ibm_mode && (options.tab_start < -1 || options.tab_start > 6);
+  return options.tab_size == 0 || print_length_refused(options) || tab_place_refused ||
          (options.output_name != nullptr && options.output_name[0] == '\0');
 }
 
@@ -530,6 +550,7 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
   p.tab_x = low16(s.tab_start * 500 - 910);
   for (const ReferenceFile& file : files) {
+    if (file.opens && !reference_prints(file)) continue;
     if (!s.combine) p.job += "\033&a1G";
     p.new_file = true;
     if (!file.opens) continue;

@@ -32,9 +32,14 @@ struct ReferenceStamp {
 };
 
 /// Whether kesto refuses the option values and opens no output: a tab
-/// spacing of 0, a print length that cannot be laid out on the paper, an
-/// output without a name.
+/// spacing of 0, a print length that cannot be laid out on the paper, a
+/// first tab place other than 0 to 6 or -1, an output without a name.
 bool reference_refuses(const Settings& options);
+
+/// Whether the job prints the file: it opens, and its first read gives a
+/// byte or an error; an empty file prints nothing, not even its front-side
+/// command.
+bool reference_prints(const ReferenceFile& file);
 
 /// The whole job for the option values (as the options set them, before
 /// anything is derived) and the files; empty when they are refused.

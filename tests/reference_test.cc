@@ -50,11 +50,11 @@ Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
     words.push_back(f.full_path);
   }
   RunResult run = run_kesto(system, words);
-  // Refused options, or a run that opens no file, send nothing.
-  bool any_opens = std::any_of(files.begin(), files.end(), [](const ReferenceFile& f) { return f.opens; });
+  // Refused options, or a run that prints no file, send nothing.
+  bool any_prints = std::any_of(files.begin(), files.end(), reference_prints);
   bool refused = reference_refuses(o.settings);
-  EXPECT_EQ(run.status, refused || !any_opens ? 1 : 0) << run.err;
-  if (refused || !any_opens) return {run.pcl, ""};
+  EXPECT_EQ(run.status, refused || !any_prints ? 1 : 0) << run.err;
+  if (refused || !any_prints) return {run.pcl, ""};
   int64_t next = clock_start;
   std::string reference = reference_job(o.settings, files, [&] {
     ReferenceStamp stamp = reference_stamp(next);
@@ -318,6 +318,7 @@ TEST(Reference, RandomFilesUnderRandomOptionsGiveTheSameJob) {
     std::vector<ReferenceFile> files;
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 10 == 0 ? 20000 + random() % 300000 : random() % 3000;
+      if (random() % 12 == 0) size = 0;  // an empty file, which prints nothing
       ReferenceFile f = text_file(random_text(random, size), "dir/f" + std::to_string(i) + ".txt");
       if (random() % 12 == 0) f.opens = false;
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);

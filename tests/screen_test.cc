@@ -46,7 +46,7 @@ class Screens : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(Screens, EmptyFilePrintsNoHeading) { EXPECT_TRUE(same_bytes(framed(""), job(""))); }
+TEST_F(Screens, AFileThatBeginsWithCtrlZPrintsNoHeading) { EXPECT_TRUE(same_bytes(framed(""), job("\x1a"))); }
 
 TEST_F(Screens, AFullScreenAndTheStartOfTheNext) {
   std::string content;
@@ -149,8 +149,8 @@ TEST_F(Screens, Utf8LinesAreDecodedEachOnItsOwn) {
 }
 
 TEST_F(Screens, TopMarginIsFiveLinesAndIbmModeFour) {
-  EXPECT_EQ(job("", {"-p40"}).substr(0, header(5).size()), header(5));
-  EXPECT_EQ(job("", {"-i"}).substr(0, header(4).size()), header(4));
+  EXPECT_EQ(job(record('x'), {"-p40"}).substr(0, header(5).size()), header(5));
+  EXPECT_EQ(job(record('x'), {"-i"}).substr(0, header(4).size()), header(4));
 }
 
 }  // namespace

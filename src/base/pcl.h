@@ -95,9 +95,11 @@ void put_text_style(OutputStream& out, TextStyle from, TextStyle to);
 /// The shaded rectangle of an index tab, in dots.
 inline constexpr int index_tab_width = 500;
 inline constexpr int index_tab_height = 90;
-/// Its top edge below the top margin: on A4 as far from the bottom edge as
-/// on letter paper.
-constexpr int index_tab_top(bool a4_paper) { return a4_paper ? 2235 - (letter_length - a4_length) : 2235; }
+/// Its top edge below the top margin. On A4, 70 dots shorter, the top
+/// margin of a job with tabs is two lines (70 dots) less, so the tab stands
+/// as far above the bottom edge as on letter paper, and as far below the
+/// stamp.
+inline constexpr int index_tab_top = 2235;
 /// The tab at x and top with its label, the cursor saved and restored
 /// around it, and the text's font again after it (named Courier when the
 /// job header names it). The printer drops what of the label would pass

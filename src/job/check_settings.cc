@@ -23,6 +23,9 @@ namespace {
 bool lands_on_paper(const Settings& settings, int16_t print_length) {
   Settings trial = settings;
   trial.print_length = print_length;
+  // With index tabs on A4 the text stands higher: what fits without them
+  // fits with them, and the lengths that fit stay the same.
+  trial.tab_start = -1;
   // The printer takes a negative top margin as its magnitude.
   int top_margin = std::abs(derive_settings(trial));
   int quarter_lines = 4 * top_margin + 3 + 4 * print_length + 2;
@@ -73,6 +76,15 @@ std::optional<std::string> print_length_refusal(const Job& job, const OptionTabl
   return "kesto: -p" + std::to_string(s.print_length) + origin(from_kesto('p', table, parse)) +
          ": the print length must be " + std::to_string(range.least) + " to " + std::to_string(range.most) +
          " lines" + mode_words(s) + (s.a4_paper ? " on A4 paper (-a)" : " on letter paper");
+}
+
+// The tab's places are 1 to 6 and 0 the first one too; -1, the default,
+// turns tabs off again. In IBM mode there are no tabs.
+std::optional<std::string> tab_start_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
+  const Settings& s = job.settings;
+  if (s.ibm_mode || (s.tab_start >= -1 && s.tab_start <= 6)) return std::nullopt;
+  return "kesto: -m" + std::to_string(s.tab_start) + origin(from_kesto('m', table, parse)) +
+         ": the first tab's place must be 0 to 6, or -1 for no tabs";
 }
 
 std::optional<std::string> output_refusal(const Job& job, const OptionTable& table, const ParseResult& parse) {
@@ -146,6 +158,7 @@ std::optional<std::string> refusal(const Job& job, const OptionTable& table, con
   if (parse.status != ParseResult::Ok) return std::nullopt;
   if (auto why = tab_size_refusal(job, table, parse)) return why;
   if (auto why = print_length_refusal(job, table, parse)) return why;
+  if (auto why = tab_start_refusal(job, table, parse)) return why;
   if (auto why = output_refusal(job, table, parse)) return why;
   if (auto why = copies_refusal(job, table, parse)) return why;
   if (auto why = sheet_range_refusal(job, table, parse)) return why;

@@ -24,12 +24,13 @@ struct PrintLengthRange {
 PrintLengthRange print_length_range(const Settings& settings);
 
 /// Why the options cannot work, for a number that did not fit in 16 bits
-/// (where the parse stopped), a tab spacing of 0, a print length out of its
-/// range, an output without a name, a number of copies out of its range
-/// and a range of sheets that names none: a message line that names the
-/// option, its valid values and whether KESTO gave it. Nothing when they
-/// can work, or when the parse failed otherwise. parse is the last parse
-/// run: the command line's, unless KESTO's stopped it.
+/// (where the parse stopped), a tab spacing of 0, a print length or a first
+/// tab place out of its range, an output or a queue without a name, a
+/// language that is no route, a number of copies out of its range and a
+/// range of sheets that names none: a message line that names the option,
+/// its valid values and whether KESTO gave it. Nothing when they can work,
+/// or when the parse failed otherwise. parse is the last parse run: the
+/// command line's, unless KESTO's stopped it.
 std::optional<std::string> refusal(const Job& job, const OptionTable& table, const ParseResult& parse);
 
 }  // namespace kesto

@@ -8,6 +8,9 @@
 
 namespace kesto {
 
+/// How many lines higher the text stands on A4 paper with index tabs.
+inline constexpr int a4_tab_lines = 2;
+
 /// Applies IBM mode and sets lines_per_half; returns the top margin in lines.
 int16_t derive_settings(Settings& settings);
 

@@ -25,13 +25,17 @@ std::vector<FileArgument> find_file_arguments(Job& job, int retained, char** arg
 }
 
 bool output_is_input(Job& job, const std::vector<FileArgument>& arguments) {
-  platform::FileId output = job.system.output_file_id(job.settings.output_name);
+  job.output_id = job.system.output_file_id(job.settings.output_name);
   for (const FileArgument& argument : arguments) {
-    if (argument.standard_input && platform::same_file(job.system.standard_input_id(), output)) return true;
+    if (argument.standard_input && platform::same_file(job.system.standard_input_id(), job.output_id)) return true;
     for (const platform::FoundFile& file : argument.search.files)
-      if (platform::same_file(file.id, output)) return true;
+      if (!file.matched && platform::same_file(file.id, job.output_id)) return true;
   }
   return false;
+}
+
+bool is_the_output(const Job& job, const platform::FoundFile& file) {
+  return file.matched && platform::same_file(file.id, job.output_id);
 }
 
 }  // namespace kesto

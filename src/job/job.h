@@ -40,6 +40,8 @@ struct Job {
   /// The value of KESTO, kept for the whole run: string options refer into it.
   std::string environment_options;
   platform::OutputKind output_kind = platform::OutputKind::file;
+  /// The file that the output writes into, when it exists already.
+  platform::FileId output_id;
   PageSetup setup;
   /// Open from the first file that opens on: nothing printed, nothing sent.
   std::unique_ptr<platform::OutputSink> sink;
@@ -48,6 +50,8 @@ struct Job {
   OutputStream out;
   StampClock clock;
   Layout layout;  ///< refers to settings, out and clock
+  /// Where each file's first read goes.
+  std::unique_ptr<char[]> first_read;
   /// Front-side commands of files met before the output opened.
   int pending_front_sides = 0;
   int files_printed = 0;

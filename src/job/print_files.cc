@@ -2,8 +2,11 @@
 // See print_files.h.
 #include "job/print_files.h"
 
+#include <cerrno>
+
 #include "job/highlighting.h"
 #include "job/job_output.h"
+#include "job/read_ahead.h"
 #include "printers/screen_printer.h"
 #include "printers/text_printer.h"
 
@@ -41,21 +44,42 @@ void front_side(Job& job) {
     ++job.pending_front_sides;
 }
 
+// Standard input that is a directory is refused as a directory argument
+// is; the system says what it is at its first read.
+bool refused_as_directory(Job& job, const Source& source, const ReadAhead& input) {
+  if (!source.standard_input || !input.first_error() || input.first_error()->code != EISDIR) return false;
+  std::fprintf(job.messages, "File %s not found.\n", source.shown.c_str());
+  report(job, source.shown, not_found_reason({platform::NotFound::directory, {}}));
+  return true;
+}
+
+// A file that holds nothing prints nothing: no sheet, no tab step, no
+// front-side command. Said on standard output with the other per-file
+// messages, as it is no failure.
+bool left_out_as_empty(Job& job, const Source& source, const ReadAhead& input) {
+  if (!input.empty()) return false;
+  std::fprintf(job.messages, "File %s is empty; nothing printed.\n", source.shown.c_str());
+  return true;
+}
+
 // False only when the output could not be opened.
 bool print_source(Job& job, const Source& source) {
-  front_side(job);
   const char* shown = source.shown.c_str();
   platform::Opened<platform::InputFile> opened =
       source.standard_input ? job.system.open_standard_input() : job.system.open_input(source.shown);
   if (!opened.file) {
+    front_side(job);
     std::fprintf(job.messages, "Error opening file: %s.\n", shown);
     report(job, source.shown, opened.error.text);
     return true;
   }
+  auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file), job.first_read.get());
+  if (refused_as_directory(job, source, *read_ahead) || left_out_as_empty(job, source, *read_ahead)) return true;
+  front_side(job);
   if (!job.sink && !open_job_output(job)) return false;
   if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
   std::fprintf(job.messages, "Now printing file: %s\n", shown);
-  TextInput input(std::move(opened.file));
+  TextInput input(std::move(read_ahead));
   Highlighter* highlighter = job.highlighter.get();
   if (highlighter != nullptr) highlighter->start_file(source.names.file_name, job.settings.screen_mode != 0);
   if (job.settings.screen_mode)
@@ -80,14 +104,21 @@ bool print_argument(Job& job, const FileArgument& argument) {
     report(job, argument.text, not_found_reason(argument.search.not_found));
     return true;
   }
-  for (const platform::FoundFile& file : argument.search.files)
+  for (const platform::FoundFile& file : argument.search.files) {
+    if (is_the_output(job, file)) {
+      report(job, file.full_path, std::string("is this job's output; left out of the pattern ") + argument.text);
+      continue;
+    }
     if (!print_source(job, {file.full_path, {file.full_path, file.file_name}})) return false;
+  }
   return true;
 }
 
 }  // namespace
 
 bool print_arguments(Job& job, const std::vector<FileArgument>& arguments) {
+  // Made before any file's buffers, so that theirs come and go as before.
+  job.first_read = std::make_unique_for_overwrite<char[]>(first_read_size);
   for (const FileArgument& argument : arguments)
     if (!print_argument(job, argument)) return false;
   return true;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // KESTO is one option word read before the command line, so a flag set
 // there stays set and a value given on the command line wins. --help and
-// --version are whole words of the command line, looked for first.
+// --version are whole words of the command line, looked for first among
+// the words before "--".
 #include "job/read_settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,12 +26,30 @@ ParseResult parse_environment(Job& job, const OptionTable& table) {
   return parse_options(2, words, table.data(), option_count, job.console.err);
 }
 
+// The words before "--": after it, --help and --version are file names.
+int option_words(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && std::strcmp(argv[i], "--") != 0) ++i;
+  return i;
+}
+
 SettingsOutcome::Request command_in(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < option_words(argc, argv); ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return SettingsOutcome::help;
     if (std::strcmp(argv[i], "--version") == 0) return SettingsOutcome::version;
   }
   return SettingsOutcome::run;
+}
+
+// The words to parse for --help: every --help among the options left out;
+// one after "--" is a file name.
+std::vector<char*> without_help(int argc, char** argv) {
+  std::vector<char*> words(argv, argv + argc);
+  auto options_end = words.begin() + option_words(argc, argv);
+  words.erase(std::remove_if(words.begin() + 1, options_end,
+                             [](const char* w) { return std::strcmp(w, "--help") == 0; }),
+              options_end);
+  return words;
 }
 
 }  // namespace
@@ -41,9 +61,8 @@ SettingsOutcome read_settings(Job& job, int argc, char** argv) {
   // For --help, the listing shows the values the other words set; the
   // parser rearranges the words, and for a run the file arguments must end
   // up in argv itself.
-  std::vector<char*> words(argv, argv + argc);
-  if (outcome.request == SettingsOutcome::help)
-    std::erase_if(words, [](const char* w) { return std::strcmp(w, "--help") == 0; });
+  std::vector<char*> words =
+      outcome.request == SettingsOutcome::help ? without_help(argc, argv) : std::vector<char*>(argv, argv + argc);
   char** parsed = outcome.request == SettingsOutcome::help ? words.data() : argv;
 
   OptionTable table = option_table(job.settings);
@@ -72,13 +91,16 @@ void report_usage_error(Job& job, const SettingsOutcome& outcome) {
   std::fflush(job.messages);
   std::FILE* err = job.console.err;
   const ParseResult& parse = outcome.parse;
-  if (parse.status == ParseResult::IllegalLetter)
-    std::fprintf(err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
+  // A word that begins with "--" is named whole; in any other word, the letter.
+  std::string illegal = parse.status == ParseResult::IllegalWord ? std::string(parse.illegal_word)
+                                                                  : std::string(1, parse.illegal_letter);
+  bool illegal_met = parse.status == ParseResult::IllegalLetter || parse.status == ParseResult::IllegalWord;
+  if (illegal_met) std::fprintf(err, "Illegal argument <%s>.   Legal arguments are:\n\n", illegal.c_str());
   if (outcome.refusal) std::fprintf(err, "%s\n", outcome.refusal->c_str());
   list_options(job, err);
-  if (parse.status == ParseResult::IllegalLetter && outcome.in_environment)
-    report(job, std::string("the illegal letter <") + parse.illegal_letter +
-                    "> came from the KESTO variable, which holds \"" + job.environment_options + "\"");
+  if (illegal_met && outcome.in_environment)
+    report(job, std::string(parse.status == ParseResult::IllegalWord ? "the illegal word <" : "the illegal letter <") +
+                    illegal + "> came from the KESTO variable, which holds \"" + job.environment_options + "\"");
 }
 
 }  // namespace kesto

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Option words begin with '-' and hold one or more option letters; every
-// other word, a lone '-' among them, is kept, in order, for the caller.
+// other word, a lone '-' among them, is kept, in order, for the caller, and
+// so is every word after "--", so that a name that begins with '-' can be
+// given. Other words that begin with "--" are no letters but illegal words.
 #include "options/parse_options.h"
+
+#include <cstring>
 
 namespace kesto {
 
@@ -75,13 +79,19 @@ ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int c
     return result;
   }
   int kept = 1;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     char* word = argv[i];
-    if (word[0] != '-' || word[1] == '\0') {
+    if (options_ended || word[0] != '-' || word[1] == '\0') {
       argv[kept++] = word;
+    } else if (std::strcmp(word, "--") == 0) {
+      options_ended = true;
+    } else if (word[1] == '-') {
+      result.status = ParseResult::IllegalWord;
+      result.illegal_word = word;
+      break;
     } else if (!apply_word(word, table, count, err, result)) {
-      result.count = kept;
-      return result;
+      break;
     }
   }
   result.count = kept;

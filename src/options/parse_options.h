@@ -12,9 +12,12 @@
 namespace kesto {
 
 struct ParseResult {
-  enum Status { Ok, NoArguments, IllegalLetter, NumberOutOfRange } status = Ok;
+  enum Status { Ok, NoArguments, IllegalLetter, IllegalWord, NumberOutOfRange } status = Ok;
   int count = 1;            ///< words retained, the program name included
   char illegal_letter = 0;  ///< as typed, when status is IllegalLetter
+  /// When status is IllegalWord: a word that begins with "--" but is not
+  /// "--" itself, whole.
+  std::string_view illegal_word;
   /// When status is NumberOutOfRange: the option as typed, from its letter
   /// to the end of its number, inside its word.
   std::string_view out_of_range;
@@ -23,9 +26,11 @@ struct ParseResult {
 };
 
 /// Applies the options among the words and moves the other words, in order,
-/// to the front behind the program name. Stops at an illegal letter and at
-/// a number that does not fit in 16 bits. Messages about the table itself
-/// go to err.
+/// to the front behind the program name. The word "--" ends the options:
+/// the words after it are kept as they are, whatever they begin with.
+/// Stops at an illegal letter, at any other word that begins with "--", and
+/// at a number that does not fit in 16 bits. Messages about the table
+/// itself go to err.
 ParseResult parse_options(int argc, char** argv, const OptionEntry* table, int count, std::FILE* err);
 
 /// The first row for a letter, or nullptr.
@@ -45,7 +50,7 @@ struct ParsedInt {
 /// Reads a number the C way (decimal, 0 octal, 0x hex) in 16 bits.
 ParsedInt parse_int(const char*& position);
 
-/// The usage listing, with the current values.
+/// The usage listing, with the current values, and the line for "--".
 void print_usage(const OptionEntry* table, int count, std::FILE* err);
 
 }  // namespace kesto

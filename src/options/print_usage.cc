@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The usage listing: one line per option, with the value now in force.
+// The usage listing: one line per option, with the value now in force,
+// and what "--" does.
 #include <cstdio>
 
 #include "options/parse_options.h"
@@ -36,6 +37,7 @@ void print_usage(const OptionEntry* table, int count, std::FILE* err) {
         break;
     }
   }
+  std::fputs("--      end of options: the words after it are not options\n", err);
 }
 
 }  // namespace kesto

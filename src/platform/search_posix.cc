@@ -24,10 +24,10 @@ std::optional<FileId> regular_file(const char* path) {
   return id_of(st);
 }
 
-FoundFile found(std::string path, FileId id) {
+FoundFile found(std::string path, FileId id, bool matched) {
   std::string::size_type slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return {std::move(path), std::move(name), id};
+  return {std::move(path), std::move(name), id, matched};
 }
 
 bool has_wildcard(const std::string& argument) { return argument.find_first_of("*?[") != std::string::npos; }
@@ -55,7 +55,7 @@ std::vector<FoundFile> matches(const std::string& pattern) {
     // Byte order, whatever the locale.
     std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
     files.reserve(paths.size());
-    for (const auto& [path, id] : paths) files.push_back(found(path, id));
+    for (const auto& [path, id] : paths) files.push_back(found(path, id, true));
   }
   ::globfree(&found_paths);
   return files;
@@ -69,7 +69,7 @@ FileSearch find_files(const std::string& argument) {
   if (::stat(argument.c_str(), &st) == 0) {
     std::optional<NotFound> unreadable = unreadable_kind(st);
     if (!unreadable) {
-      search.files.push_back(found(argument, id_of(st)));
+      search.files.push_back(found(argument, id_of(st), false));
       return search;
     }
     search.not_found = *unreadable;

@@ -43,7 +43,7 @@ FileSearch find_files(const std::string& argument) {
     std::string name = entry.cFileName;
     std::string path = prefix + name;
     FileId id = file_id_of(path);
-    search.files.push_back({std::move(path), std::move(name), id});
+    search.files.push_back({std::move(path), std::move(name), id, has_wildcard(argument)});
   } while (::FindNextFileA(found, &entry));
   ::FindClose(found);
   if (search.files.empty()) search.not_found = why_not_found(argument);

@@ -36,6 +36,7 @@ struct FoundFile {
   std::string full_path;  ///< the path as the search yields it
   std::string file_name;  ///< the name alone, without its directory
   FileId id;
+  bool matched = false;   ///< the argument matched it as a pattern, rather than naming it
 };
 
 /// Why a file argument gave no file.

@@ -21,7 +21,7 @@ TabPlace first_tab_place(int16_t tab_start);
 
 /// Draws the tab of a completed sheet (one whose page_no is even), or
 /// nothing. The first tab of a file moves one place on.
-void print_index_tab(OutputStream& out, const Settings& settings, int16_t page_no, TabPlace& tab,
+void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_no, TabPlace& tab,
                      std::string_view file_name);
 
 }  // namespace kesto

@@ -67,7 +67,7 @@ void open_next_half(Layout& layout) {
     count_ejected(layout, true);
     put(layout.out, layout.changes.left_half);
   }
-  layout.sheet.page_no = wrap16(layout.sheet.page_no + 1);
+  ++layout.sheet.page_no;
   layout.sheet.half = Half::open;
 }
 
@@ -86,7 +86,7 @@ void end_file(Layout& layout, FileKind kind) {
   if (in_left_half(sheet)) {
     print_left_sheet_footer(layout.out, layout.settings, sheet.page_no, layout.stamp, layout.clock);
     // A text file's last sheet holding only a left half still gets its tab.
-    if (kind == FileKind::text) sheet.page_no = wrap16(sheet.page_no + 1);
+    if (kind == FileKind::text) ++sheet.page_no;
   }
   print_tab(layout);
   eject_last_sheet(layout);

@@ -29,7 +29,7 @@ enum class Half : uint8_t {
 /// Where the layout stands within the current file.
 struct SheetState {
   int16_t line_no = 0;  ///< line ends counted in the current half
-  int16_t page_no = 1;  ///< the half's number in the file: odd left, even right
+  int64_t page_no = 1;  ///< the half's number in the file: odd left, even right; it never wraps
   Half half = Half::open;
 };
 

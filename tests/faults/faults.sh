@@ -273,6 +273,18 @@ expect_not_found_then_printed() {
 case_input_directory() {
   mkdir "$tmp/dir"
   expect_not_found_then_printed "$tmp/dir" "is a directory"
+  # Standard input that is a directory is refused the same way, and takes
+  # no paper.
+  run -o"$tmp/out.pcl" - "$tmp/b.txt" <"$tmp/dir"
+  expect_status 0
+  expect_line stdout "File - not found."
+  expect_line stderr "kesto: -: is a directory"
+  expect_line stdout "Done: 1 sheet on 1 leaf of paper."
+  rm -f "$tmp/out.pcl"
+  run -o"$tmp/out.pcl" - <"$tmp/dir"
+  expect_status 1
+  expect_line stderr "kesto: no file to print; nothing was written"
+  [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a directory on standard input"
 }
 
 case_input_socket() {
@@ -349,7 +361,9 @@ case_input_growing() {
 # --- the output among the inputs -------------------------------------------
 
 # kesto never destroys an input: an output that names a file an argument
-# would print, by any path, is refused before it is opened.
+# names, by any path, is refused before it is opened. A pattern that matches
+# the output leaves it out, with a note: here it matches nothing else, so
+# nothing is written.
 case_output_is_input() {
   local how
   for how in same_path pattern hard_link symlink dot_path standard_input standard_output; do
@@ -372,10 +386,28 @@ case_output_is_input() {
       "$timeout" 60 "$kesto" -o"$output" "${args[@]}" <"$tmp/case/v.c" >"$tmp/stdout" 2>"$tmp/stderr" || status=$?
     fi
     expect_status 1
-    expect_line stderr "kesto: the output $output is also an input; nothing was written"
+    if [[ $how == pattern ]]; then
+      expect_line stderr "kesto: $tmp/case/v.c: is this job's output; left out of the pattern ${args[0]}"
+      expect_line stderr "kesto: no file to print; nothing was written"
+    else
+      expect_line stderr "kesto: the output $output is also an input; nothing was written"
+    fi
     [[ $(cat "$tmp/case/v.c") == precious ]] || fail "$how: the input was changed"
     ((failures)) && { echo "case: $how" >&2; return; }
   done
+  # The second run of kesto -oout.pcl 'DIR/*' meets the first run's job: it
+  # is left out of the pattern, with a note, and written anew.
+  rm -rf "$tmp/case"
+  mkdir "$tmp/case"
+  printf 'text\n' >"$tmp/case/a.txt"
+  run -o"$tmp/case/out.pcl" "$tmp/case/*"
+  expect_status 0
+  run -o"$tmp/case/out.pcl" "$tmp/case/*"
+  expect_status 0
+  expect_line stderr "kesto: $tmp/case/out.pcl: is this job's output; left out of the pattern $tmp/case/*"
+  expect_line stdout "Now printing file: $tmp/case/a.txt"
+  expect_whole_job "$tmp/case/out.pcl"
+  [[ $(count_in "$tmp/case/out.pcl" $'\033E') == 2 ]] || fail "the first run's job was printed in the second"
 }
 
 # --- signals ----------------------------------------------------------------
@@ -490,8 +522,8 @@ case_extreme_options() {
   } >"$tmp/input.txt"
   local options
   # -p2 gives a half to every line, and so page numbers past 32767.
-  for options in -p2 -p71 '-p0 -x' '-p0 -x -v' '-p1 -x -v' '-s -p66 -m7' '-a -p67' '-a -s -p64 -m0' -t-32768 -t32767 \
-    -t-1 -m32767 -m-32768 '-m100 -v' -b-1 -b32767 -b-32768 '-p0x47 -m0x7fff -t-0x8000' '-i -p-32768 -m32767'; do
+  for options in -p2 -p71 '-p0 -x' '-p0 -x -v' '-p1 -x -v' '-s -p66 -m6' '-a -p67' '-a -s -p64 -m0' -t-32768 -t32767 \
+    -t-1 -m-1 '-m6 -v' -b-1 -b32767 -b-32768 '-p0x47 -m0x6 -t-0x8000' '-i -p-32768 -m32767'; do
     # shellcheck disable=SC2086
     run -o"$tmp/out.pcl" $options "$tmp/input.txt"
     expect_status 0
@@ -505,9 +537,10 @@ case_extreme_options() {
   expect_status 1
   expect_line stderr "kesto: -t0: the spacing of tab stops must be a whole number other than 0 (a negative spacing counts as its magnitude)"
   [[ ! -e $tmp/out.pcl ]] || fail "the output was opened for a refused tab spacing"
-  # So are print lengths that cannot be laid out, numbers beyond 16 bits and
-  # an output without a name.
+  # So are print lengths that cannot be laid out, numbers beyond 16 bits,
+  # tab places beyond the six and an output without a name.
   local refusal length='the print length must be' fits='the number does not fit in 16 bits (-32768 to 32767)'
+  local tab_place="the first tab's place must be 0 to 6, or -1 for no tabs"
   for refusal in "-p-32768|kesto: -p-32768: $length 2 to 71 lines on letter paper" \
     "-p0|kesto: -p0: $length 2 to 71 lines on letter paper" \
     "-p72|kesto: -p72: $length 2 to 71 lines on letter paper" \
@@ -515,6 +548,7 @@ case_extreme_options() {
     "-s -p67|kesto: -p67: $length 2 to 66 lines with -s on letter paper" \
     "-a -p68|kesto: -p68: $length 2 to 67 lines on A4 paper (-a)" \
     "-p65535|kesto: -p65535: $fits" "-t0x8000|kesto: -t0x8000: $fits" "-m-32769|kesto: -m-32769: $fits" \
+    "-m32767|kesto: -m32767: $tab_place" "-m-32768|kesto: -m-32768: $tab_place" \
     "-o|kesto: -o: the output needs a name: a file, a device, or PRN for the printer"; do
     rm -f "$tmp/out.pcl"
     # shellcheck disable=SC2086

@@ -104,7 +104,7 @@ TEST(Finished, WithoutTheDividerEverySheetHasItsStamp) {
     std::string content;
     std::size_t sheets;
   } cases[] = {
-      {"an empty file", "", 1},
+      {"a sheet that holds only a form feed", "\f", 1},
       {"a left half ended by a form feed", "x\f", 1},
       {"61 lines", numbered_lines(61), 1},
       {"250 lines, the last sheet with only a left half", numbered_lines(250), 3},
@@ -149,7 +149,7 @@ TEST(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
       // An empty last sheet holds no mark: no page side is taken for it and
       // no paper comes out, and the next file still starts on a front.
       {"a file that leaves no mark prints no sheet", {"-d", "-v", "-x"},
-       {{"a.txt", file("a", 10)}, {"e.txt", ""}, {"b.txt", file("b", 10)}},
+       {{"a.txt", file("a", 10)}, {"e.txt", "\f"}, {"b.txt", file("b", 10)}},
        {{Side::front, 1}, {Side::front, 2}}},
   };
   for (const auto& c : cases) {
@@ -157,7 +157,7 @@ TEST(Finished, InDuplexEachFileStartsOnAFrontExactlyWhenFilesAreNotCombined) {
     PageModel model = on_paper(c.options, c.files);
     std::size_t first = 0;
     for (const auto& [name, content] : c.files) {
-      if (content.empty()) continue;
+      if (content.find("start of") == std::string::npos) continue;
       SCOPED_TRACE(name);
       std::optional<Place> start = find_text(model, "start of " + name.substr(0, 1));
       ASSERT_TRUE(start);

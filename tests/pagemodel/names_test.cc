@@ -68,19 +68,21 @@ TEST(Names, StampsKeepTheirDateTimeAndPageNumber) {
     std::string name;
     std::string stamp;  ///< the right half's, as it reads on row 62
   } cases[] = {
-      {"48 characters fill the field", {}, long_name.substr(0, 48),
-       "File: " + long_name.substr(0, 48) + stamp_time + " Page  2"},
-      {"49 are shortened to 48", {}, long_name.substr(0, 49),
-       "File: abc..." + long_name.substr(7, 42) + stamp_time + " Page  2"},
+      {"47 characters and a blank fill the field", {}, long_name.substr(0, 47),
+       "File: " + long_name.substr(0, 47) + " " + stamp_time + " Page  2"},
+      {"48 are shortened to 47", {}, long_name.substr(0, 48),
+       "File: abc..." + long_name.substr(48 - 41, 41) + " " + stamp_time + " Page  2"},
       {"124 as well", {}, long_name.substr(0, 124),
-       "File: abc..." + long_name.substr(124 - 42, 42) + stamp_time + " Page  2"},
+       "File: abc..." + long_name.substr(124 - 41, 41) + " " + stamp_time + " Page  2"},
       {"a control character in the name", {}, "evil\033E.txt",
        "File: " + padded("evil?E.txt", 48) + stamp_time + " Page  2"},
       {"a line end in the name", {}, "two\r\nlines", "File: " + padded("two??lines", 48) + stamp_time + " Page  2"},
-      {"with -v, 133 characters fill the field", {"-v"}, long_name.substr(0, 133),
-       "File: " + long_name.substr(0, 133) + "Page: 1   " + stamp_time},
-      {"with -v, 200 are shortened to 133", {"-v"}, long_name,
-       "File: abc..." + long_name.substr(200 - 127) + "Page: 1   " + stamp_time},
+      {"with -v, 132 characters and a blank fill the field", {"-v"}, long_name.substr(0, 132),
+       "File: " + long_name.substr(0, 132) + " Page: 1   " + stamp_time},
+      {"with -v, 133 are shortened to 132", {"-v"}, long_name.substr(0, 133),
+       "File: abc..." + long_name.substr(133 - 126, 126) + " Page: 1   " + stamp_time},
+      {"with -v, 200 as well", {"-v"}, long_name,
+       "File: abc..." + long_name.substr(200 - 126) + " Page: 1   " + stamp_time},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,8 +171,11 @@ TEST(Names, OnA4TheTabSitsAsFarFromTheBottomEdgeAsOnLetter) {
       EXPECT_EQ(a4.length_dots, 2480);
       EXPECT_GT(gap_below(a4), 0);
       EXPECT_EQ(gap_below(a4), gap_below(letter));
-      // Everything else stands where it stands on letter paper.
+      // Everything stands as on letter paper, 70 dots higher: the stamp as
+      // clear of the tab.
       Sheet moved = a4;
+      moved.top_margin_dots += 70;
+      for (Glyph& glyph : moved.glyphs) glyph.y_dots += 70;
       for (Rectangle& box : moved.rectangles) box.y_dots += 70;
       for (TextRun& run : moved.runs) run.y_dots += 70;
       moved.paper = letter.paper;

@@ -95,11 +95,11 @@ TEST(Utf8, WithoutTheOptionEachByteIsAColumn) {
 }
 
 TEST(Utf8, NamesInTheStampAndOnTheTabAreCharacters) {
-  // 60 characters: the stamp keeps the first 3 and the last 42.
+  // 60 characters: the stamp keeps the first 3 and the last 41, and a blank.
   std::string long_name = "Ωmega-" + utf8_of(repeated(U'ü', 50)) + ".txt";
   Sheet sheet = only_sheet(on_paper({"-u"}, {{long_name, "x\n"}}));
   std::u32string stamp = row_characters(sheet, 62, half_columns[0]);
-  EXPECT_EQ(utf8_of(stamp.substr(0, 6 + 48)), utf8_of(U"File: Ωme..." + repeated(U'ü', 38) + U".txt"));
+  EXPECT_EQ(utf8_of(stamp.substr(0, 6 + 48)), utf8_of(U"File: Ωme..." + repeated(U'ü', 37) + U".txt "));
   EXPECT_EQ(utf8_of(stamp.substr(6 + 48)), utf8_of(U" 3/07/2024  9:05 Page  1"));
 
   Sheet tabbed = only_sheet(on_paper({"-u", "-m1", "-nGrüße ─ │"}, {{"a.txt", "x\n"}}));

@@ -84,6 +84,7 @@ for i in $(seq 1 200); do printf 'line %d of many\n' "$i"; done >many.txt
 : >empty.txt
 for i in $(seq 0 40); do printf '%-63s\n' "screen line $i"; done >screen.scr
 printf 'notes\n' >Sub/Notes.txt
+printf 'a name that looks like an option\n' >./-dash.txt
 printf 'hidden\n' >Sub/.hidden.txt  # Wine shows dot files as hidden
 texts=(tabs.txt long.txt crlf.txt formfeed.txt ctrlz.txt many.txt empty.txt)
 # UTF-8 text with the faults of real files, and a Latin-1 one.
@@ -179,6 +180,8 @@ compare_job options-only -x
 compare_job output-matched '../out/*.pcl' many.txt
 KESTO=-dp60 compare_job environment many.txt
 compare_job illegal-option -Y many.txt
+compare_job illegal-word --bogus many.txt
+compare_job end-of-options -d -- -dash.txt many.txt
 # A queue and a language are for the print spooler: a file's job is the same.
 compare_job queue-and-language-to-a-file -qlaser -fPDF many.txt
 compare_job a4-paper -a -m6 "${texts[@]}"
@@ -243,8 +246,9 @@ same_bytes "stdout-job: the job on standard output" "$work/lin/stdout-job.stdout
 same_bytes "stdout-job: standard error" "$work/lin/stdout-job.stderr" "$work/win/stdout-job.stderr"
 same_bytes "stdout-job: exit status" "$work/lin/stdout-job.status" "$work/win/stdout-job.status"
 
-# The output named as an input, by its own name and through a pattern: the
-# file stays as it was, and nothing is written.
+# The output named as an input: the file stays as it was, and nothing is
+# written. Matched by a pattern, it is left out of the pattern with a note,
+# and the job goes to it.
 step "the output that is also an input"
 for how in named pattern; do
   for side in lin win; do
@@ -254,10 +258,16 @@ for how in named pattern; do
     binary=$native
     [[ $side == win ]] && binary=$exe
     run_job "output-is-input-$how" "$binary" "$work/$side" -o../out/kept.txt many.txt "$argument"
-    [[ $(cat "$work/out/kept.txt") == precious ]] || fail "output-is-input-$how: $side changed the file"
+    if [[ $how == named ]]; then
+      [[ $(cat "$work/out/kept.txt") == precious ]] || fail "output-is-input-$how: $side changed the file"
+    else
+      cp "$work/out/kept.txt" "$work/$side/output-is-input-$how.pcl"
+    fi
   done
   same_messages "output-is-input-$how"
 done
+same_bytes "output-is-input-pattern: the PCL job" "$work/lin/output-is-input-pattern.pcl" \
+  "$work/win/output-is-input-pattern.pcl"
 rm -f "$work/out/kept.txt"
 
 # The local clock: a run between two Linux runs shows the minute of one.

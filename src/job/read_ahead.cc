@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// See read_ahead.h.
+#include "job/read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kesto {
+
+ReadAhead::ReadAhead(std::unique_ptr<platform::InputFile> file, char* buffer)
+    : file_(std::move(file)), bytes_(buffer) {
+  first_ = file_->read(bytes_, first_read_size);
+}
+
+platform::ReadResult ReadAhead::read(char* buffer, std::size_t count) {
+  if (first_given_) return file_->read(buffer, count);
+  if (first_.count == 0) {
+    first_given_ = true;
+    return first_;
+  }
+  std::size_t n = std::min(count, first_.count - taken_);
+  std::memcpy(buffer, bytes_ + taken_, n);
+  taken_ += n;
+  first_given_ = taken_ == first_.count;
+  return {n, std::nullopt};
+}
+
+}  // namespace kesto
