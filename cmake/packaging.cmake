@@ -3,18 +3,25 @@
 # project() line of the top CMakeLists.txt, like the banner's.
 include(GNUInstallDirs)
 
-# Two packages: kesto, which needs the C and C++ runtime alone, and
-# kesto-preview, which draws with cairo; the install components carry their
-# names. Each program goes with its manual page.
+# The packages: kesto, which needs the C and C++ runtime alone;
+# kesto-preview, which draws with cairo; and kesto-glyphs, the module that
+# draws -u's soft-font glyphs with FreeType and fontconfig (installed by
+# kesto_add_module). The install components carry their names. Each program
+# goes with its manual page.
 install(TARGETS kesto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kesto)
 set(kesto_packages kesto)
 if(TARGET kesto-preview)
   install(TARGETS kesto-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT preview)
   list(APPEND kesto_packages kesto-preview)
 endif()
+if(TARGET kesto-glyphs)
+  list(APPEND kesto_packages kesto-glyphs)
+endif()
 function(kesto_component_of package out)
   if(package STREQUAL "kesto-preview")
     set(${out} preview PARENT_SCOPE)
+  elseif(package STREQUAL "kesto-glyphs")
+    set(${out} glyphs PARENT_SCOPE)
   else()
     set(${out} kesto PARENT_SCOPE)
   endif()
@@ -27,6 +34,10 @@ set(kesto_compressed_pages)
 foreach(package IN LISTS kesto_packages)
   kesto_component_of(${package} component)
   set(page ${PROJECT_SOURCE_DIR}/docs/${package}.1)
+  # A module has no program and no manual page of its own.
+  if(NOT EXISTS ${page})
+    continue()
+  endif()
   if(KESTO_GZIP AND NOT WIN32)
     set(compressed ${PROJECT_BINARY_DIR}/man/${package}.1.gz)
     add_custom_command(OUTPUT ${compressed}
@@ -154,6 +165,25 @@ It writes a PDF with one page per sheet (searchable text in a fixed-pitch
 face, duplex leaves kept), PNG pictures for the screen, SVG pictures, or one
 HTML page, so a listing can be looked at, shared, or printed on a printer
 that does not speak PCL.]=])
+  endif()
+  if(TARGET kesto-glyphs)
+    list(APPEND CPACK_COMPONENTS_ALL glyphs)
+    set(CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS "${CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS}, kesto-glyphs")
+    string(REGEX REPLACE "^, " "" CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS "${CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS}")
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_NAME kesto-glyphs)
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_SECTION text)
+    # The module is kesto's own: it is loaded by the kesto of its version.
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_DEPENDS "kesto (= ${PROJECT_VERSION}), fonts-dejavu-core")
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-unifont")
+    set(CPACK_DEBIAN_GLYPHS_DESCRIPTION [=[glyphs for the characters that kesto's printer lacks
+kesto-glyphs lets kesto -u print every character of a UTF-8 text that the
+printer's own symbol sets lack: Polish, Czech, Turkish and Vietnamese
+letters, Greek, Cyrillic, Hebrew, box drawing, arrows, Chinese and
+Japanese. kesto draws each such character once per job with FreeType, from
+the best monospaced font that fontconfig finds for it, and sends it to the
+printer as a PCL bitmap soft font.
+.
+Without this package those characters print as a question mark.]=])
   endif()
   # dpkg-shlibdeps reads the libraries kesto links against; without it the
   # C and C++ runtime are named by hand.

@@ -1,12 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs lintian, Debian's package checker, on the packages the build tree
-# makes (kesto, and kesto-preview where it is built): any error or warning
-# fails the test.
+# makes (kesto, and kesto-preview and kesto-glyphs where they are built):
+# any error or warning fails the test.
 # Usage: check_lintian.sh BUILD_DIR VERSION
 #
-# No warning is accepted today. lintian 2.116 still reports these, at the
-# level of information, which does not fail the test:
+# lintian 2.116 also reports these, at the level of information, which does
+# not fail the test:
 #   hardening-no-bindnow, hardening-no-fortify-functions: the programs are
 #     compiled with the project's flags, not dpkg-buildflags' (-z now,
 #     -D_FORTIFY_SOURCE=2); hardening is the build's choice, not the
@@ -18,11 +18,17 @@
 # kesto carries libstdc++ inside (-static-libstdc++); lintian has no tag for
 # that in a program that links libc dynamically, and the GCC runtime
 # exception asks for no notice in the copyright file.
-# A warning accepted later goes into $accepted, with its reason here.
+# A warning accepted later goes into $accepted, with its reason here:
+#   maintscript-calls-ldconfig (kesto-glyphs): CPack's Debian generator
+#     calls ldconfig from postinst and postrm for every package with a
+#     shared object below /usr/lib, and would only leave that out for
+#     maintainer scripts of our own, which would be empty. The module is a
+#     private plugin in /usr/lib/kesto, where ldconfig never looks: the
+#     calls do nothing.
 set -u
 build_dir=$1
 version=$2
-accepted=
+accepted=maintscript-calls-ldconfig
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -35,9 +41,9 @@ make_deb "$build_dir" "$scratch/out" "$version"
 
 # Status 2 is a tag at a failing level, 1 lintian's own failure; the tags
 # shown include the informational ones, for whoever reads the log.
-lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$kesto_deb" $preview_deb \
+lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$kesto_deb" $preview_deb $glyphs_deb \
   2>"$scratch/stderr"
 status=$?
 grep -v 'running with root privileges' "$scratch/stderr" >&2
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
-echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}"
+echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")} ${glyphs_deb:+$(basename "$glyphs_deb")}"
