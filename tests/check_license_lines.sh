@@ -6,7 +6,7 @@
 # Usage: check_license_lines.sh PROJECT_DIR
 set -u
 cd "$1" || exit 1
-missing=$(find src tests tools fuzz bench cmake packaging docs .ci CMakeLists.txt -type f \
+missing=$(find src modules tests tools fuzz bench cmake packaging docs .ci CMakeLists.txt -type f \
     \( -name '*.cc' -o -name '*.h' -o -name '*.h.in' -o -name '*.sh' -o -name '*.py' \
        -o -name CMakeLists.txt -o -name '*.cmake' -o -name '*.1' -o -path .ci/run -o -path .ci/packages.txt \) \
     -not -path 'fuzz/corpus/*' |

@@ -5,6 +5,7 @@
 // again, a little smaller.
 #include "draw_glyph.h"
 
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -59,33 +60,47 @@ Scale joining_scale(FT_Face face, const FT_Glyph_Metrics& m, int columns, const 
 }
 
 // The em of a monospaced font at this pitch (its advance 0.6 em, or 1 em
-// for a wide character), smaller for a glyph wider than its room or taller
-// than the line, its advance centred in its columns.
-Scale fitting_scale(FT_Face face, const FT_Glyph_Metrics& m, int columns, bool mark, const Cell& cell) {
+// for a wide character), smaller for a glyph that advances further, and for
+// a wide one the font's em box within the line; the advance centred in the
+// columns.
+Scale nominal_scale(FT_Face face, FT_Pos advance, int columns, bool mark, const Cell& cell) {
   const double room = room_of(cell, columns, false);
   double s = columns * cell.column_width / (columns == 1 ? 0.6 : 1.0) / face->units_per_EM;
-  if (m.horiAdvance > 0 && !mark) s = std::min(s, columns * cell.column_width / double(m.horiAdvance));
+  if (advance > 0 && !mark) s = std::min(s, columns * cell.column_width / double(advance));
   if (columns == 2) s = std::min(s, em_box_limit(face, cell));
+  double indent = advance > 0 && !mark ? std::max(0.0, (room - advance * s) / 2) : 0;
+  return {s, s, 0, indent};
+}
+
+// Smaller still for a glyph wider than its room or taller than the line.
+Scale fitting_scale(FT_Face face, const FT_Glyph_Metrics& m, int columns, bool mark, const Cell& cell) {
+  const double room = room_of(cell, columns, false);
+  double s = nominal_scale(face, m.horiAdvance, columns, mark, cell).x;
   if (m.width > 0) s = std::min(s, room / double(m.width));
   if (m.horiBearingY > 0) s = std::min(s, cell.ascent / double(m.horiBearingY));
   double depth = double(m.height - m.horiBearingY);
   if (depth > 0) s = std::min(s, cell.descent / depth);
-  double indent = m.horiAdvance > 0 ? std::max(0.0, (room - m.horiAdvance * s) / 2) : 0;
+  double indent = m.horiAdvance > 0 && !mark ? std::max(0.0, (room - m.horiAdvance * s) / 2) : 0;
   return {s, s, 0, indent};
 }
 
-bool set_scale(FT_Face face, const Scale& scale) {
-  auto size = [face](double per_unit) {
-    return static_cast<FT_F26Dot6>(std::max(64.0, std::round(per_unit * face->units_per_EM * 64)));
+bool set_scale(Face& f, const Scale& scale) {
+  auto size = [&f](double per_unit) {
+    return static_cast<FT_F26Dot6>(std::max(64.0, std::round(per_unit * f.face->units_per_EM * 64)));
   };
+  FT_F26Dot6 width = size(scale.x), height = size(scale.y);
+  if (width == f.width && height == f.height) return true;
   // At 72 dots per inch a point is a dot.
-  return FT_Set_Char_Size(face, size(scale.x), size(scale.y), 72, 72) == 0;
+  if (FT_Set_Char_Size(f.face, width, height, 72, 72) != 0) return false;
+  f.width = width;
+  f.height = height;
+  return true;
 }
 
-bool render(FT_Face face, FT_UInt index, const Scale& scale) {
-  return set_scale(face, scale) && FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
-         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0 &&
-         face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+bool render(Face& f, FT_UInt index, const Scale& scale) {
+  return set_scale(f, scale) && FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
+         FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_MONO) == 0 &&
+         f.face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
 }
 
 void copy_bitmap(const FT_Bitmap& bitmap, Drawn& drawn) {
@@ -115,24 +130,42 @@ bool fits(const Drawn& d, double room, const Cell& cell) {
   return d.width <= room && d.top <= cell.ascent && d.height - d.top <= cell.descent;
 }
 
-}  // namespace
 
-bool draw_glyph(FT_Face face, char32_t character, int columns, bool mark, const Cell& cell, Drawn& drawn) {
-  FT_UInt index = FT_Get_Char_Index(face, character);
-  if (index == 0 || !FT_IS_SCALABLE(face)) return false;
-  const FT_Glyph_Metrics m = unscaled_metrics(face, index);
-  const bool joins = spans_the_cell(character) && !mark;
-  Scale scale = joins ? joining_scale(face, m, columns, cell) : fitting_scale(face, m, columns, mark, cell);
-  const double room = room_of(cell, columns, joins);
-  // Hinting may move an edge by a dot: draw such a glyph a little smaller.
+// Drawn at the nominal size, which most glyphs fit; else sized from its
+// metrics, and where hinting still moves an edge past the cell, a little
+// smaller again.
+bool draw_to_fit(Face& f, FT_UInt index, int columns, bool mark, const Cell& cell, Drawn& drawn) {
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(f.face, index, FT_LOAD_NO_SCALE, &advance) != 0) return false;
+  Scale scale = nominal_scale(f.face, advance, columns, mark, cell);
+  const double room = room_of(cell, columns, false);
+  if (!render(f, index, scale)) return false;
+  place(f.face->glyph, scale, room, mark, drawn);
+  if (fits(drawn, room, cell)) return true;
+  scale = fitting_scale(f.face, unscaled_metrics(f.face, index), columns, mark, cell);
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!render(face, index, scale)) return false;
-    place(face->glyph, scale, room, mark, drawn);
-    if (joins || fits(drawn, room, cell)) break;
+    if (!render(f, index, scale)) return false;
+    place(f.face->glyph, scale, room, mark, drawn);
+    if (fits(drawn, room, cell)) break;
     scale.x *= 0.96;
     scale.y *= 0.96;
   }
-  copy_bitmap(face->glyph->bitmap, drawn);
+  return true;
+}
+
+}  // namespace
+
+bool draw_glyph(Face& f, char32_t character, int columns, bool mark, const Cell& cell, Drawn& drawn) {
+  FT_UInt index = FT_Get_Char_Index(f.face, character);
+  if (index == 0 || !FT_IS_SCALABLE(f.face)) return false;
+  if (spans_the_cell(character) && !mark) {
+    Scale scale = joining_scale(f.face, unscaled_metrics(f.face, index), columns, cell);
+    if (!render(f, index, scale)) return false;
+    place(f.face->glyph, scale, room_of(cell, columns, true), false, drawn);
+  } else if (!draw_to_fit(f, index, columns, mark, cell, drawn)) {
+    return false;
+  }
+  copy_bitmap(f.face->glyph->bitmap, drawn);
   return true;
 }
 

@@ -23,8 +23,15 @@ struct Drawn {
   std::vector<unsigned char> rows;
 };
 
+/// A face and the size it was last set to: a TrueType face runs its
+/// hinting program again at every size set, so the same size is set once.
+struct Face {
+  FT_Face face = nullptr;
+  FT_F26Dot6 width = 0, height = 0;
+};
+
 /// Draws a character of a face in `columns` columns (a mark centred in
 /// one); false when the face has no glyph for it or cannot draw it.
-bool draw_glyph(FT_Face face, char32_t character, int columns, bool mark, const Cell& cell, Drawn& drawn);
+bool draw_glyph(Face& face, char32_t character, int columns, bool mark, const Cell& cell, Drawn& drawn);
 
 }  // namespace kesto::glyphs

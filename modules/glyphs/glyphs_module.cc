@@ -19,29 +19,29 @@ struct kesto_glyphs {
   kesto::glyphs::Cell cell;
   std::unique_ptr<kesto::glyphs::FontList> fonts;
   FT_Library library = nullptr;
-  std::map<std::pair<std::string, int>, FT_Face> faces;  ///< null for a file FreeType cannot open
+  std::map<std::pair<std::string, int>, kesto::glyphs::Face> faces;  ///< null for a file FreeType cannot open
   kesto::glyphs::Drawn drawn;
 
   ~kesto_glyphs() {
     for (auto& [file, face] : faces)
-      if (face != nullptr) FT_Done_Face(face);
+      if (face.face != nullptr) FT_Done_Face(face.face);
     if (library != nullptr) FT_Done_FreeType(library);
   }
 };
 
 namespace {
 
-FT_Face face_of(kesto_glyphs& g, const kesto::glyphs::FontFile& font) {
-  auto [it, added] = g.faces.try_emplace({font.path, font.index}, nullptr);
-  if (added && FT_New_Face(g.library, font.path.c_str(), font.index, &it->second) != 0) it->second = nullptr;
-  return it->second;
+kesto::glyphs::Face* face_of(kesto_glyphs& g, const kesto::glyphs::FontFile& font) {
+  auto [it, added] = g.faces.try_emplace({font.path, font.index});
+  if (added && FT_New_Face(g.library, font.path.c_str(), font.index, &it->second.face) != 0) it->second.face = nullptr;
+  return it->second.face != nullptr ? &it->second : nullptr;
 }
 
 bool draw(kesto_glyphs& g, char32_t character, int columns, bool mark) {
   for (const kesto::glyphs::FontFile& font : g.fonts->fonts()) {
     if (!g.fonts->has(font, character)) continue;
-    FT_Face face = face_of(g, font);
-    if (face != nullptr && kesto::glyphs::draw_glyph(face, character, columns, mark, g.cell, g.drawn)) return true;
+    kesto::glyphs::Face* face = face_of(g, font);
+    if (face != nullptr && kesto::glyphs::draw_glyph(*face, character, columns, mark, g.cell, g.drawn)) return true;
   }
   return false;
 }

@@ -71,6 +71,12 @@ Decoded decode_at(const unsigned char* p, const unsigned char* end, bool more) {
 
 void normalize_segment(std::span<const char32_t> segment, NfcSegment& out) {
   out.count = 0;
+  // Most segments are one character that is its own NFC.
+  if (segment.size() == 1 && canonical_decomposition(segment[0]).first == 0) {
+    out.characters[0] = segment[0];
+    out.count = 1;
+    return;
+  }
   for (char32_t c : segment.first(std::min(segment.size(), segment_limit))) decompose(c, out);
   put_in_canonical_order(out);
   compose_in_place(out);

@@ -20,7 +20,7 @@ inline constexpr std::size_t segment_limit = 32;
 /// A segment in NFC: its characters, in order.
 struct NfcSegment {
   /// Every character of a segment decomposes into at most 4.
-  std::array<char32_t, 4 * segment_limit> characters{};
+  std::array<char32_t, 4 * segment_limit> characters;
   std::size_t count = 0;
   std::span<const char32_t> view() const { return {characters.data(), count}; }
 };

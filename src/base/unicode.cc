@@ -64,11 +64,15 @@ char32_t compose(char32_t first, char32_t second) {
   return 0;
 }
 
-bool continues_segment(char32_t c) { return combining_class(c) != 0 || in_ranges(tables::maybe_nfc, c); }
+// Nothing below the combining grave accent continues a segment.
+bool continues_segment(char32_t c) {
+  return c >= 0x300 && (combining_class(c) != 0 || in_ranges(tables::maybe_nfc, c));
+}
 
 bool is_space_separator(char32_t c) { return in_ranges(tables::spaces, c); }
 
 CanonicalPair canonical_decomposition(char32_t c) {
+  if (c < 0xC0) return {};  // the first decomposable character is À
   if (is_syllable(c)) {
     char32_t index = c - syllable_base;
     char32_t trailing = index % trailing_count;
