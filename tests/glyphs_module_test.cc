@@ -87,6 +87,18 @@ TEST_F(GlyphsModule, AWideCharacterFillsTwoColumns) {
   EXPECT_GT(ink(*g), 100);
 }
 
+// A CJK font's characters are drawn at one size, its em box within the
+// line: a thin character that would fit at a larger size is not drawn
+// larger than the full ones.
+TEST_F(GlyphsModule, IdeographsShareOneSize) {
+  need("Noto Sans CJK JP", "fonts-noto-cjk");
+  std::optional<GlyphBitmap> one = glyphs.draw(U'一', 2, false);
+  std::optional<GlyphBitmap> country = glyphs.draw(U'国', 2, false);
+  ASSERT_TRUE(one && country);
+  EXPECT_LE(one->width, country->width + 4);
+  EXPECT_GE(one->width, country->width);
+}
+
 TEST_F(GlyphsModule, AMarkIsCentredAboveTheLetters) {
   need("DejaVu Sans Mono", "fonts-dejavu-core");
   std::optional<GlyphBitmap> acute = glyphs.draw(0x0301, 1, true);
@@ -107,6 +119,16 @@ TEST_F(GlyphsModule, LineDrawingFillsTheCell) {
   EXPECT_GE(vertical->height - vertical->top, soft_cell_descent);
   EXPECT_EQ(horizontal->left, 0);
   EXPECT_GE(horizontal->width, soft_glyph_width(1));
+}
+
+// The last font is tried too: Thai is in GNU Unifont, and on a Debian
+// system with the packages here, in no other.
+TEST_F(GlyphsModule, UnifontDrawsWhatOthersLack) {
+  need("Unifont", "fonts-unifont");
+  std::optional<GlyphBitmap> ko_kai = glyphs.draw(0x0E01, 1, false);
+  ASSERT_TRUE(ko_kai);
+  expect_in_cell(*ko_kai, 1);
+  EXPECT_GT(ink(*ko_kai), 20);
 }
 
 TEST_F(GlyphsModule, ACharacterNoFontHasIsNotDrawn) {

@@ -85,7 +85,7 @@ TEST(SoftFontPcl, ThePitchIsTheColumn) {
 // The glyph's dots turned to the landscape page: physical row r is the
 // upright glyph's column width - 1 - r, read from the top, high bit first.
 TEST(SoftFontPcl, ACharacterDownloadIsADescriptorOfFormat4AndLandscapeRows) {
-  GlyphBitmap glyph = glyph_of(1, 2, {"#.#", ".#."});
+  GlyphBitmap glyph = glyph_of(1, 2, {"##.", "..#"});
   const std::string expected = "\033*c65E\033(s19W" + u8({
                                    0x04, 0x00,  // format 4, no continuation
                                    0x0E, 0x01,  // descriptor size 14, class 1: raster
@@ -95,8 +95,8 @@ TEST(SoftFontPcl, ACharacterDownloadIsADescriptorOfFormat4AndLandscapeRows) {
                                    0x00, 0x02,  // character width on the page: the glyph's 2 rows
                                    0x00, 0x03,  // character height on the page: its 3 columns
                                    0x00, 0x46,  // delta X: 70 quarter dots
-                                   0x80,        // column 2, top to bottom: #.
-                                   0x40,        // column 1: .#
+                                   0x40,        // column 2, top to bottom: .#
+                                   0x80,        // column 1: #.
                                    0x80,        // column 0: #.
                                });
   bool carried = false;

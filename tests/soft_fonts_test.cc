@@ -217,11 +217,20 @@ TEST(ModuleGlyphs, TheModuleIsLoadedForTheFirstGlyphOnly) {
   EXPECT_EQ(glyphs.unavailable(), "the glyphs module is not installed (install kesto-glyphs)");
 }
 
+// A module with every function, of another interface than this kesto's.
 int other_interface() { return KESTO_GLYPHS_INTERFACE + 1; }
+kesto_glyphs* open_glyphs(const kesto_glyph_cell*) { return reinterpret_cast<kesto_glyphs*>(&other_interface); }
+int draw_nothing(kesto_glyphs*, uint32_t, int32_t, int32_t, kesto_glyph*) { return 0; }
+int no_family(kesto_glyphs*, const char*) { return 0; }
+void close_glyphs(kesto_glyphs*) {}
 
 TEST(ModuleGlyphs, AModuleOfAnotherBuildIsRefused) {
   FakeSystem system;
-  system.modules["glyphs"] = {{"kesto_glyphs_interface", reinterpret_cast<const void*>(&other_interface)}};
+  system.modules["glyphs"] = {{"kesto_glyphs_interface", reinterpret_cast<const void*>(&other_interface)},
+                              {"kesto_glyphs_open", reinterpret_cast<const void*>(&open_glyphs)},
+                              {"kesto_glyphs_draw", reinterpret_cast<const void*>(&draw_nothing)},
+                              {"kesto_glyphs_has_family", reinterpret_cast<const void*>(&no_family)},
+                              {"kesto_glyphs_close", reinterpret_cast<const void*>(&close_glyphs)}};
   ModuleGlyphs glyphs(system);
   EXPECT_FALSE(glyphs.draw(U'Ł', 1, false));
   EXPECT_EQ(glyphs.unavailable(), "the glyphs module is not the one this kesto was built with");
