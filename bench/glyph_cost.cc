@@ -17,7 +17,7 @@
 #include "base/nfc.h"
 #include "base/printer_characters.h"
 #include "printers/module_glyphs.h"
-#include "printers/soft_fonts.h"
+#include "base/soft_fonts.h"
 
 namespace {
 

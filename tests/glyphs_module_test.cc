@@ -14,7 +14,7 @@
 #include "base/printer_characters.h"
 #include "fake_system.h"
 #include "printers/module_glyphs.h"
-#include "printers/soft_fonts.h"
+#include "base/soft_fonts.h"
 
 namespace kesto::testing {
 namespace {

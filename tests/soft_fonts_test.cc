@@ -11,7 +11,7 @@
 
 #include "fake_system.h"
 #include "printers/module_glyphs.h"
-#include "printers/soft_fonts.h"
+#include "base/soft_fonts.h"
 #include "test_support.h"
 
 namespace kesto::testing {
@@ -205,6 +205,32 @@ TEST(SoftFonts, TheLineAboutMissingGlyphsSaysWhatToInstall) {
     for (char32_t ch : c.characters) fonts.place(ch);
     EXPECT_EQ(fonts.missing_message(), c.expected);
   }
+}
+
+// What the character step writes for each kind: downloads before the
+// character, glyphs within one run, blanks and '?' after it.
+TEST(SoftFonts, TheCharacterStepWritesDownloadsFirst) {
+  TestGlyphs glyphs;
+  glyphs.missing = {0x0E01};
+  SoftFonts fonts(glyphs);
+  std::string square = prepared_bytes([](OutputStream& out) {
+    put_soft_glyph(out, 33, GlyphBitmap{2, 10, 2, 2, {0xC0, 0xC0}});
+  });
+  std::string second = prepared_bytes([](OutputStream& out) {
+    put_soft_glyph(out, 34, GlyphBitmap{2, 10, 2, 2, {0xC0, 0xC0}});
+  });
+  std::string written = prepared_bytes([&](OutputStream& out) {
+    SoftRun run;
+    for (char32_t c : std::u32string(U"ŁŁ\u0301\u200D\u2003\u0E01Ł")) put_placed(out, fonts, run, fonts.place(c));
+    end_soft_run(out, run);
+  });
+  // Ł, Ł again, the acute over it (downloaded on the way), nothing for ZWJ,
+  // a blank for the em space, '?' for Thai without a font, and Ł in a run
+  // of its own.
+  EXPECT_TRUE(same_bytes(header_download(1700) + square + "\033)1700X\x0e!!" + second + "\b\"" + "\x0f ?" +
+                             "\033)1700X\x0e!\x0f",
+                         written));
+  EXPECT_EQ(fonts.downloads(), "");
 }
 
 TEST(ModuleGlyphs, TheModuleIsLoadedForTheFirstGlyphOnly) {

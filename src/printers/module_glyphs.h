@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/system.h"
-#include "printers/glyph_source.h"
+#include "base/glyph_source.h"
 #include "printers/glyphs_module.h"
 
 namespace kesto {

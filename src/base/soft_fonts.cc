@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The job's soft fonts; see soft_fonts.h.
-#include "printers/soft_fonts.h"
+#include "base/soft_fonts.h"
 
 #include <algorithm>
 
@@ -116,6 +116,26 @@ std::optional<std::string> SoftFonts::missing_message() {
   if ((missing_other_ || cjk_font) && !source_.has_family("Unifont")) advise("fonts-unifont");
   if (packages.empty()) packages = missing_ == 1 ? "a font that has it" : "a font that has them";
   return count_text(missing_) + " no glyph in the installed fonts (install " + packages + ")";
+}
+
+void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed) {
+  put(out, fonts.downloads());
+  fonts.clear_downloads();
+  switch (placed.kind) {
+    case SoftCharacter::Kind::glyph:
+      put_soft_character(out, run, placed.glyph);
+      return;
+    case SoftCharacter::Kind::blanks:
+      end_soft_run(out, run);
+      put_repeated(out, ' ', placed.glyph.columns);
+      return;
+    case SoftCharacter::Kind::question:
+      end_soft_run(out, run);
+      put(out, '?');
+      return;
+    case SoftCharacter::Kind::nothing:
+      return;
+  }
 }
 
 }  // namespace kesto

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where a -u job's glyphs come from: the glyphs module through the System
-// (module_glyphs.h), or, in tests, a source of their own.
+// (printers/module_glyphs.h), or, in tests, a source of their own.
 #pragma once
 
 #include <optional>

@@ -20,7 +20,7 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/unicode.h"
-#include "printers/glyph_source.h"
+#include "base/glyph_source.h"
 
 namespace kesto {
 
@@ -75,5 +75,14 @@ class SoftFonts {
   bool missing_cjk_ = false;    ///< among them, Chinese, Japanese or Korean
   bool missing_other_ = false;  ///< and others
 };
+
+/// The character step of a printer, for a character that printer_character
+/// has no place for, once place() has said where it goes and the printer
+/// has made room for its columns (a wide character wraps whole): writes
+/// the downloads it needs first and clears them, then the glyph within the
+/// soft run; or ends the run and writes its blanks or '?'; a zero-width
+/// character writes nothing. A mark with nothing before it on the line to
+/// stand over prints in a column of its own: set its columns to 1 first.
+void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed);
 
 }  // namespace kesto
