@@ -122,7 +122,10 @@ struct SoftGlyph {
 
 /// The run of soft-font characters being written: whether the secondary
 /// font is shifted in, and which font it is. A run designates its font
-/// itself, so that nothing before it (a stamp, another file) matters.
+/// itself, so that nothing before it (a stamp, another file) matters. As a
+/// PC-8 run, it ends before anything else is written (a line end, a
+/// blank, a symbol set switch): nothing but its characters is printed in
+/// the secondary font.
 struct SoftRun {
   bool open = false;
   int font_id = -1;

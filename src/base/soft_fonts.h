@@ -6,9 +6,11 @@
 // their first glyph needs them, 191 glyphs each.
 //
 // The downloads are kept apart from the page: place() only collects them,
-// and the printer writes them (downloads(), then clear_downloads()) before
-// the bytes that print the character, wherever its page goes. A job that
-// prints only some of its sheets must still send every download.
+// and the printer writes them (put_placed does, or downloads() and then
+// clear_downloads()) before the bytes that print the character, wherever
+// its page goes. A job that prints only some of its sheets must still send
+// every download. The tables of base/unicode.h say how wide a character is;
+// the page bytes of a run come from pcl.h (SoftRun).
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/glyph_source.h"
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/unicode.h"
-#include "base/glyph_source.h"
 
 namespace kesto {
 
