@@ -3,11 +3,12 @@
 # project() line of the top CMakeLists.txt, like the banner's.
 include(GNUInstallDirs)
 
-# Three packages: kesto, which needs the C and C++ runtime alone;
-# kesto-preview, which draws with cairo; and kesto-highlight, the module that
-# -e loads (cmake/modules.cmake installs it), with its syntax-highlighting
-# library. The install components carry their names. Each program goes with
-# its manual page.
+# The packages: kesto, which needs the C and C++ runtime alone;
+# kesto-preview, which draws with cairo; kesto-highlight, the module that -e
+# loads, with its syntax-highlighting library; and kesto-glyphs, the module
+# that draws -u's soft-font glyphs with FreeType and fontconfig (modules are
+# installed by kesto_add_module). The install components carry their names.
+# Each program goes with its manual page.
 install(TARGETS kesto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kesto)
 set(kesto_packages kesto)
 set(kesto_programs kesto)
@@ -19,11 +20,16 @@ endif()
 if(TARGET kesto-highlight)
   list(APPEND kesto_packages kesto-highlight)
 endif()
+if(TARGET kesto-glyphs)
+  list(APPEND kesto_packages kesto-glyphs)
+endif()
 function(kesto_component_of package out)
   if(package STREQUAL "kesto-preview")
     set(${out} preview PARENT_SCOPE)
   elseif(package STREQUAL "kesto-highlight")
     set(${out} highlight PARENT_SCOPE)
+  elseif(package STREQUAL "kesto-glyphs")
+    set(${out} glyphs PARENT_SCOPE)
   else()
     set(${out} kesto PARENT_SCOPE)
   endif()
@@ -36,6 +42,10 @@ set(kesto_compressed_pages)
 foreach(package IN LISTS kesto_programs)
   kesto_component_of(${package} component)
   set(page ${PROJECT_SOURCE_DIR}/docs/${package}.1)
+  # A module has no program and no manual page of its own.
+  if(NOT EXISTS ${page})
+    continue()
+  endif()
   if(KESTO_GZIP AND NOT WIN32)
     set(compressed ${PROJECT_BINARY_DIR}/man/${package}.1.gz)
     add_custom_command(OUTPUT ${compressed}
@@ -188,6 +198,24 @@ The languages (several hundred, Forth among them) come from KDE's
 syntax-highlighting framework; kesto finds each file's language from its
 name or its first line, or -eLANG names it. kesto itself never needs this
 package to print without -e.]=])
+  endif()
+  if(TARGET kesto-glyphs)
+    list(APPEND CPACK_COMPONENTS_ALL glyphs)
+    list(APPEND kesto_suggests kesto-glyphs)
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_NAME kesto-glyphs)
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_SECTION text)
+    # The module is kesto's own: it is loaded by the kesto of its version.
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_DEPENDS "kesto (= ${PROJECT_VERSION}), fonts-dejavu-core")
+    set(CPACK_DEBIAN_GLYPHS_PACKAGE_RECOMMENDS "fonts-noto-cjk, fonts-unifont")
+    set(CPACK_DEBIAN_GLYPHS_DESCRIPTION [=[glyphs for the characters that kesto's printer lacks
+kesto-glyphs lets kesto -u print every character of a UTF-8 text that the
+printer's own symbol sets lack: Polish, Czech, Turkish and Vietnamese
+letters, Greek, Cyrillic, Hebrew, box drawing, arrows, Chinese and
+Japanese. kesto draws each such character once per job with FreeType, from
+the best monospaced font that fontconfig finds for it, and sends it to the
+printer as a PCL bitmap soft font.
+.
+Without this package those characters print as a question mark.]=])
   endif()
   if(kesto_suggests)
     string(REPLACE ";" ", " CPACK_DEBIAN_KESTO_PACKAGE_SUGGESTS "${kesto_suggests}")

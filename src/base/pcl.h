@@ -3,10 +3,12 @@
 // sets up or draws. Nothing else in the program writes an escape sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "base/areas.h"
+#include "base/glyph_bitmap.h"
 #include "base/output_stream.h"
 #include "base/printer_characters.h"
 #include "base/utf8.h"
@@ -74,6 +76,72 @@ inline void put_character(OutputStream& out, Pc8Run& run, char32_t character) {
     end_pc8_run(out, run);
   }
   put(out, static_cast<char>(printed.byte));
+}
+
+/// Soft fonts (soft_font_pcl.cc): bitmap fonts that a -u job downloads for
+/// the characters neither resident set holds. Every one is a landscape
+/// font of fixed pitch, one column of the job's 17-pitch font, so that its
+/// characters keep to the columns; a glyph stands on the resident font's
+/// baseline within the 35-dot line, at most soft_cell_ascent dots above it
+/// and soft_cell_descent below, and is no wider than its columns. The job
+/// designates a font as the secondary one and shifts to it (SO) for a run
+/// of its characters, then back (SI): the primary font stays untouched.
+inline constexpr int soft_cell_ascent = 26;
+inline constexpr int soft_cell_descent = 9;
+/// One column, in dots, and the widest glyph of one and of two columns:
+/// the whole dots a printer rounds the columns to (a line drawing fills
+/// them, to join its neighbours; other glyphs keep a dot clear).
+inline constexpr double soft_column_dots = 300.0 / 17;
+constexpr int soft_glyph_width(int columns) { return (columns * 300 + 16) / 17; }
+/// The font IDs the job gives its soft fonts, from this one up.
+inline constexpr int soft_font_first_id = 1700;
+/// A font holds glyphs at codes 33 to 127 and 160 to 255; code 32 is left
+/// a space, which moves the cursor one column in a fixed-pitch font.
+inline constexpr int soft_font_codes = 191;
+constexpr unsigned char soft_font_code(int index) {
+  return static_cast<unsigned char>(index < 95 ? 33 + index : 160 + (index - 95));
+}
+
+/// The 64 bytes of a soft font's header: PCL bitmap, format 0.
+std::array<unsigned char, 64> soft_font_header();
+/// ESC *c#D: the font that the next header or character download makes or fills.
+void put_soft_font_id(OutputStream& out, int font_id);
+/// ESC )s64W and the header: the font of the current font ID.
+void put_soft_font_header(OutputStream& out);
+/// ESC *c#E and ESC (s#W with a glyph's character descriptor (format 4,
+/// class 1, landscape) and its dots turned to the landscape page: code's
+/// glyph in the font of the current font ID. A glyph the format cannot
+/// carry (no dots, or more than one block of 32767 bytes) writes nothing
+/// and gives false.
+bool put_soft_glyph(OutputStream& out, int code, const GlyphBitmap& glyph);
+
+/// Where a character prints in a soft font, and the columns it takes: 1;
+/// 2, the glyph and then a space; or 0, a mark drawn over the character
+/// before it, after a backspace.
+struct SoftGlyph {
+  uint16_t font_id = 0;
+  unsigned char code = 0;
+  uint8_t columns = 1;
+};
+
+/// The run of soft-font characters being written: whether the secondary
+/// font is shifted in, and which font it is. A run designates its font
+/// itself, so that nothing before it (a stamp, another file) matters. As a
+/// PC-8 run, it ends before anything else is written (a line end, a
+/// blank, a symbol set switch): nothing but its characters is printed in
+/// the secondary font.
+struct SoftRun {
+  bool open = false;
+  int font_id = -1;
+};
+
+/// One character of a run: its font designated as the secondary font when
+/// the run has another, SO when the run starts, then the character.
+void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph);
+/// SI, when a run is open: the primary font, its pitch and its columns again.
+inline void end_soft_run(OutputStream& out, SoftRun& run) {
+  if (run.open) put(out, '\x0f');
+  run = {};
 }
 
 /// Text that comes from a name: a byte that the printer would take for a

@@ -15,5 +15,10 @@ struct PrinterCharacter {
 
 /// How the printer prints a character that is not a control character.
 PrinterCharacter printer_character(char32_t character);
+/// Whether one of the printer's own sets holds the character; the others
+/// print as '?', or in a soft font with -u.
+inline bool has_printer_character(char32_t character) {
+  return character == U'?' || printer_character(character).byte != '?';
+}
 
 }  // namespace kesto

@@ -1,14 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from the build tree (kesto, and kesto-preview
-# where it is built), checks their control fields and files, installs them
-# with dpkg into a scratch root, runs what they hold, and removes them again.
-# Usage: check_deb.sh BUILD_DIR VERSION WITH_PREVIEW(0|1) LICENSE
+# and kesto-glyphs where they are built), checks their control fields and
+# files, installs them with dpkg into a scratch root, runs what they hold,
+# and removes them again.
+# Usage: check_deb.sh BUILD_DIR VERSION WITH_PREVIEW(0|1) LICENSE WITH_GLYPHS(0|1)
 set -u
 build_dir=$1
 version=$2
 with_preview=$3
 license=$4
+with_glyphs=${5:-0}
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -18,6 +20,7 @@ scratch=$(mktemp -d) || fail "no scratch directory"
 trap 'rm -rf "$scratch"' EXIT
 make_deb "$build_dir" "$scratch/out" "$version"
 [ "$with_preview" = 1 ] && [ -z "$preview_deb" ] && fail "no kesto-preview package"
+[ "$with_glyphs" = 1 ] && [ -z "$glyphs_deb" ] && fail "no kesto-glyphs package"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_field() {
@@ -25,9 +28,10 @@ expect_field() {
   [ "$value" = "$2" ] || fail "$package: control field $1 is '$value', expected '$2'"
 }
 
-# check_package DEB NAME SECTION PROGRAM SUMMARY_WORD [FILE]: the fields, the
-# files and the documentation that every package of ours has: a program with
-# its manual page, or (PROGRAM empty) the one FILE, such as a module.
+# check_package DEB NAME SECTION PROGRAM SUMMARY_WORD [FILES]: the fields,
+# the files and the documentation that every package of ours has. FILES are
+# the package's own files, by default PROGRAM and its manual page.
+
 check_package() {
   deb=$1 package=$2
   expect_field Package "$package"
@@ -42,16 +46,12 @@ check_package() {
   root="$scratch/unpacked-$package"
   dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb failed"
   doc=./usr/share/doc/$package
-  if [ -n "$4" ]; then
-    payload="./usr/bin/$4 ./usr/share/man/man1/$4.1.gz"
-    [ -x "$root/usr/bin/$4" ] || fail "usr/bin/$4 is not executable"
-  else
-    payload=$6
-  fi
-  for path in $payload $doc/copyright $doc/changelog.gz; do
+  own=${6:-./usr/bin/$4 ./usr/share/man/man1/$4.1.gz}
+  for path in $own $doc/copyright $doc/changelog.gz; do
     [ -f "$root/$path" ] || fail "$package lacks $path"
   done
-  strays=$(cd "$root" && find . -type f | grep -v -x $(for path in $payload; do printf ' -e %s' "$path"; done) \
+  [ "$4" = - ] || [ -x "$root/usr/bin/$4" ] || fail "usr/bin/$4 is not executable"
+  strays=$(cd "$root" && find . -type f | grep -v -x $(for f in $own; do printf ' -e %s' "$f"; done) \
     -e "$doc/copyright" -e "$doc/changelog.gz")
   [ -z "$strays" ] || fail "unexpected files in $package: $strays"
 
@@ -104,11 +104,28 @@ if [ -n "$preview_deb" ]; then
 fi
 # The module: kesto's own of this version, and the library it loads.
 if [ -n "$highlight_deb" ]; then
-  check_package "$highlight_deb" kesto-highlight text "" highlighting ./usr/lib/kesto/kesto-highlight.so
+  check_package "$highlight_deb" kesto-highlight text - highlighting ./usr/lib/kesto/kesto-highlight.so
   case $(field Depends) in *"kesto (= $version)"*) ;; *) fail "kesto-highlight does not depend on its kesto: $(field Depends)" ;; esac
   case $(field Depends) in *libkf5syntaxhighlighting5*) ;; *) fail "kesto-highlight's Depends lacks its library: $(field Depends)" ;; esac
   grep -qx 'License: LGPL-2.1+' "$scratch/unpacked-kesto-highlight/usr/share/doc/kesto-highlight/copyright" ||
     fail "kesto-highlight's copyright does not name the terms of the definition it carries"
+fi
+
+if [ -n "$glyphs_deb" ]; then
+  module=./usr/lib/kesto/kesto-glyphs.so
+  check_package "$glyphs_deb" kesto-glyphs text - glyphs "$module"
+  # Loaded by the kesto of the same version, from beside its lib/kesto; the
+  # fonts it draws from, and the libraries, as the shared objects need them.
+  for needed in "kesto (= $version)" fonts-dejavu-core libfreetype6 libfontconfig1; do
+    case $(field Depends) in *"$needed"*) ;; *) fail "kesto-glyphs' Depends lacks $needed: $(field Depends)" ;; esac
+  done
+  case $(field Recommends) in *fonts-noto-cjk*fonts-unifont*) ;; *) fail "kesto-glyphs' Recommends: $(field Recommends)" ;; esac
+  # Its interface is C alone: nothing but the kesto_glyphs_ functions.
+  if command -v nm >/dev/null 2>&1; then
+    exported=$(nm -D --defined-only "$scratch/unpacked-kesto-glyphs/$module" | awk '$2 == "T" { print $3 }' | sort | tr '\n' ' ')
+    [ "$exported" = "kesto_glyphs_close kesto_glyphs_draw kesto_glyphs_has_family kesto_glyphs_interface kesto_glyphs_open " ] ||
+      fail "kesto-glyphs exports: $exported"
+  fi
 fi
 
 # dpkg -i and dpkg -r into a root of their own, so that the test leaves the
@@ -119,7 +136,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 : >"$root/var/lib/dpkg/status"
 : >"$root/var/lib/dpkg/available"
 in_root() { dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"; }
-in_root -i "$kesto_deb" $preview_deb $highlight_deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i failed"; }
+in_root -i "$kesto_deb" $preview_deb $highlight_deb $glyphs_deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' kesto 2>/dev/null)" = "install ok installed" ] ||
   fail "dpkg does not list kesto as installed"
 
@@ -155,8 +172,9 @@ if [ -n "$highlight_deb" ]; then
   grep -q "$(printf '\033(s1S')" "$scratch/highlighted.pcl" || fail "kesto -e: nothing is italic"
 fi
 
-in_root -r kesto ${preview_deb:+kesto-preview} ${highlight_deb:+kesto-highlight} >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -r failed"; }
+in_root -r kesto ${preview_deb:+kesto-preview} ${highlight_deb:+kesto-highlight} ${glyphs_deb:+kesto-glyphs} \
+  >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -r failed"; }
 left=$(cd "$root" && find ./usr -type f 2>/dev/null)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"
 echo "PASS: $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}" \
-  "${highlight_deb:+$(basename "$highlight_deb")}, installed, run and removed"
+  "${highlight_deb:+$(basename "$highlight_deb")} ${glyphs_deb:+$(basename "$glyphs_deb")}, installed, run and removed"

@@ -1,13 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs lintian, Debian's package checker, on the packages the build tree
-# makes (kesto, and kesto-preview and kesto-highlight where they are built):
-# any error or warning
-# fails the test.
+# makes (kesto, and kesto-preview, kesto-highlight and kesto-glyphs where
+# they are built): any error or warning fails the test.
 # Usage: check_lintian.sh BUILD_DIR VERSION
 #
-# No warning is accepted today. lintian 2.116 still reports these, at the
-# level of information, which does not fail the test:
+# lintian 2.116 also reports these, at the level of information, which does
+# not fail the test:
 #   hardening-no-bindnow, hardening-no-fortify-functions: the programs are
 #     compiled with the project's flags, not dpkg-buildflags' (-z now,
 #     -D_FORTIFY_SOURCE=2); hardening is the build's choice, not the
@@ -20,10 +19,12 @@
 # that in a program that links libc dynamically, and the GCC runtime
 # exception asks for no notice in the copyright file.
 # A warning accepted later goes into $accepted, with its reason here:
-#   maintscript-calls-ldconfig (kesto-highlight): CPack's Debian generator
-#     writes an ldconfig call into postinst and postrm for any shared object
-#     below /usr/lib, kesto's modules in /usr/lib/kesto among them; the call
-#     finds no library to register there and does no harm.
+#   maintscript-calls-ldconfig (kesto-highlight, kesto-glyphs): CPack's
+#     Debian generator calls ldconfig from postinst and postrm for every
+#     package with a shared object below /usr/lib, and would only leave that
+#     out for maintainer scripts of our own, which would be empty. The
+#     modules are private plugins in /usr/lib/kesto, where ldconfig never
+#     looks: the calls do nothing.
 set -u
 build_dir=$1
 version=$2
@@ -41,9 +42,9 @@ make_deb "$build_dir" "$scratch/out" "$version"
 # Status 2 is a tag at a failing level, 1 lintian's own failure; the tags
 # shown include the informational ones, for whoever reads the log.
 lintian --fail-on error,warning --display-info ${accepted:+--suppress-tags "$accepted"} "$kesto_deb" $preview_deb \
-  $highlight_deb 2>"$scratch/stderr"
+  $highlight_deb $glyphs_deb 2>"$scratch/stderr"
 status=$?
 grep -v 'running with root privileges' "$scratch/stderr" >&2
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
 echo "PASS: lintian finds no error or warning in $(basename "$kesto_deb") ${preview_deb:+$(basename "$preview_deb")}" \
-  "${highlight_deb:+$(basename "$highlight_deb")}"
+  "${highlight_deb:+$(basename "$highlight_deb")} ${glyphs_deb:+$(basename "$glyphs_deb")}"

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the package tests: make_deb BUILD_DIR OUT_DIR VERSION builds
 # the Debian packages into OUT_DIR with cpack and sets $kesto_deb to kesto's,
-# $preview_deb to kesto-preview's and $highlight_deb to kesto-highlight's
-# (each empty when the build has none), and $arch. Expects skip and fail to
-# be defined.
+# $preview_deb to kesto-preview's, $highlight_deb to kesto-highlight's and
+# $glyphs_deb to kesto-glyphs' (each empty when the build has none), and
+# $arch. Expects skip and fail to be defined.
 make_deb() {
   command -v cpack >/dev/null 2>&1 || skip "cpack is missing"
   command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb is missing"
@@ -16,4 +16,6 @@ make_deb() {
   [ -f "$preview_deb" ] || preview_deb=
   highlight_deb="$2/kesto-highlight_${3}_${arch}.deb"
   [ -f "$highlight_deb" ] || highlight_deb=
+  glyphs_deb="$2/kesto-glyphs_${3}_${arch}.deb"
+  [ -f "$glyphs_deb" ] || glyphs_deb=
 }
