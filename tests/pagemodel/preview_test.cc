@@ -468,6 +468,77 @@ TEST_F(Preview, ARerunRemovesThePicturesOfSheetsTheJobNoLongerHas) {
             (std::vector<std::string>{"job-0004.svg", "job-001.svg", "job-004.txt", "job-x.svg", "other-004.svg"}));
 }
 
+TEST_F(Preview, PicturesOfTheirOwnStopAtTheLimitAndTheStatusSaysSo) {
+  std::string three_sheets = job(numbered_lines(300, "line"), {});
+  struct {
+    const char* what;
+    std::string arguments;
+    int status;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"the default limit takes three sheets", three_sheets + " " + dir.path() + "/a", 0,
+       {"a/job-001.svg", "a/job-002.svg", "a/job-003.svg"}},
+      {"a limit of two: the first two, then status 1", "--max-pictures 2 " + three_sheets + " " + dir.path() + "/b",
+       1, {"b/job-001.svg", "b/job-002.svg"}},
+      {"the same with -o", "--max-pictures=1 " + three_sheets + " -o " + dir.path() + "/c/n.svg", 1,
+       {"c/n-001.svg"}},
+      {"a document has no limit", "--max-pictures 1 " + three_sheets + " -o " + dir.path() + "/d/all.html", 0,
+       {"d/all.html"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(dir.path() + "/c");
+    std::filesystem::create_directories(dir.path() + "/d");
+    ToolRun run = preview(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::string listed;
+    for (const std::string& name : c.written) {
+      listed += dir.path() + "/" + name + "\n";
+      EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + name)) << name;
+    }
+    EXPECT_EQ(run.out, listed);
+    if (c.status == 1) {
+      EXPECT_NE(run.err.find("the job has 3 sheets, and pictures of the first " + std::to_string(c.written.size()) +
+                             " only are drawn as files: --max-pictures N draws more"),
+                std::string::npos)
+          << run.err;
+    }
+  }
+  ToolRun wrong = preview("--max-pictures 0 " + three_sheets);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("kesto-preview: --max-pictures takes a whole number from 1 to 999999, not '0'", 0), 0u);
+}
+
+TEST_F(Preview, WarningsPastTheFirstTenAreCounted) {
+  // 15 characters past the right margin of the left half.
+  std::string path = dir.write(
+      "job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" + std::string(96, '.') + "\f\033E");
+  ToolRun run = preview(path + " " + dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(count(run.err, "' lost at the right margin"), 10u) << run.err;
+  EXPECT_NE(run.err.find("kesto-preview: sheet 1: '.' lost at the right margin (row 0, column 95)\n"),
+            std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind("kesto-preview: ")), "kesto-preview: ... and 5 more warnings\n");
+}
+
+TEST_F(Preview, AFileIsPutInPlaceWholeAndNeverWrittenThroughALink) {
+  std::string path = job(numbered_lines(20, "line"), {});
+  std::string kept = dir.write("kept.html", "kept");
+  std::filesystem::create_symlink(kept, dir.path() + "/link.html");
+  ToolRun run = preview(path + " -o " + dir.path() + "/link.html");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(contents(kept), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/link.html"));
+  EXPECT_EQ(contents(dir.path() + "/link.html").rfind("<!DOCTYPE html>", 0), 0u);
+  // A job that prints nothing leaves the file as it was, and no other.
+  ToolRun empty = preview("- -o " + kept);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(contents(kept), "kept");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u);  // job.pcl, kept.html, link.html, out, err
+}
+
 // --- Mistakes and failures ----------------------------------------------
 
 TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {

@@ -3,7 +3,10 @@
 // error, with its byte offset, for what it does not know.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pagemodel/kesto_sheet.h"
 #include "pcl/page_model.h"
@@ -479,6 +482,93 @@ TEST(Printer, AJobThatEndsInsideASequenceNamesItsStart) {
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->offset, header.size() + 3);
   EXPECT_EQ(result.error->describe(), "byte " + std::to_string(header.size() + 3) + ": the job ends inside ESC &a");
+}
+
+// The sheets of the job fed to the streaming printer in pieces of the size
+// given, as the sink took them, and how many it had before finish.
+struct Streamed {
+  std::vector<Sheet> sheets;
+  std::size_t before_finish = 0;
+  std::optional<PclError> error;
+};
+
+Streamed streamed(const std::string& job, std::size_t piece, const ModelOptions& options = {}) {
+  Streamed result;
+  ModelPrinter printer(options, [&result](const Sheet& sheet) { result.sheets.push_back(sheet); });
+  for (std::size_t at = 0; at < job.size(); at += piece) printer.feed(std::string_view(job).substr(at, piece));
+  result.before_finish = result.sheets.size();
+  printer.finish();
+  result.error = printer.error();
+  return result;
+}
+
+std::string glyph_text(const Sheet& sheet) {
+  std::string text;
+  for (const Glyph& glyph : sheet.glyphs) text += static_cast<char>(glyph.byte);
+  return text;
+}
+
+TEST(Printer, FedInPiecesItHandsOnEachSheetAsItEnds) {
+  const std::string job = header + left_half + "one\f" + "\033&a0r172m92L\r\033(19Ut\xe9o\033&k12H w\f" +
+                          tab_font + "\033*p400Xlabel" + fixed_font + "\033*p0Xthree";
+  Interpretation whole = interpret_pcl(job);
+  ASSERT_FALSE(whole.error);
+  ASSERT_EQ(whole.model.sheets.size(), 3u);
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, job.size()}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    Streamed result = streamed(job, piece);
+    ASSERT_FALSE(result.error);
+    // The last sheet has no form feed: it ends with the job.
+    EXPECT_EQ(result.before_finish, 2u);
+    ASSERT_EQ(result.sheets.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(result.sheets[i].number, static_cast<int>(i) + 1);
+      EXPECT_EQ(glyph_text(result.sheets[i]), glyph_text(whole.model.sheets[i]));
+      ASSERT_EQ(result.sheets[i].glyphs.size(), whole.model.sheets[i].glyphs.size());
+      for (std::size_t g = 0; g < result.sheets[i].glyphs.size(); ++g) {
+        EXPECT_EQ(result.sheets[i].glyphs[g].x_dots, whole.model.sheets[i].glyphs[g].x_dots);
+      }
+    }
+    EXPECT_EQ(glyph_text(result.sheets[1]), "t\xe9ow");
+    EXPECT_EQ(result.sheets[2].runs.at(0).text, "label");
+    EXPECT_EQ(result.sheets[2].end, PageEnd::end_of_data);
+  }
+  // An error stops the printer at its byte, wherever the piece ends.
+  Streamed failed = streamed(header + "ab\033&s0Ccd\f", 3);
+  ASSERT_TRUE(failed.error);
+  EXPECT_EQ(failed.error->offset, header.size() + 2);
+  EXPECT_TRUE(failed.sheets.empty());
+}
+
+TEST(Printer, APageHoldsWhatItsMemoryTakesAndCountsTheRest) {
+  struct {
+    const char* what;
+    std::string page;
+    std::size_t memory;
+    std::size_t glyphs, lost, lost_unlisted, rectangles, dropped;
+  } cases[] = {
+      {"within the memory", left_half + "abc", 10, 3, 0, 0, 0, 0},
+      {"characters past the memory", left_half + "abcdef", 4, 4, 0, 0, 0, 2},
+      {"lost characters take memory too", left_half + std::string(85, 'x'), 82, 81, 1, 0, 0, 3},
+      {"rectangles too", left_half + "ab\033*c10a10b0P\033*c0P\033*c0P", 4, 2, 0, 0, 2, 1},
+      {"a page lists its first lost characters and counts the others",
+       "\033&a0r0m0L\r" + std::string(lost_listed_per_page + 6, 'y'), 200000, 1, lost_listed_per_page, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    options.marks_per_page = c.memory;
+    Interpretation result = interpret_pcl(header + c.page + "\f" + left_half + "next\f", options);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), 2u) << c.what;
+    const Sheet& sheet = result.model.sheets[0];
+    EXPECT_EQ(sheet.glyphs.size(), c.glyphs) << c.what;
+    EXPECT_EQ(sheet.lost.size(), c.lost) << c.what;
+    EXPECT_EQ(sheet.lost_unlisted, c.lost_unlisted) << c.what;
+    EXPECT_EQ(sheet.rectangles.size(), c.rectangles) << c.what;
+    EXPECT_EQ(sheet.dropped_marks, c.dropped) << c.what;
+    // The next page has its memory again.
+    EXPECT_EQ(glyph_text(result.model.sheets[1]), "next") << c.what;
+  }
 }
 
 }  // namespace

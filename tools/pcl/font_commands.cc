@@ -34,42 +34,47 @@ Fault font_characteristic(Font& font, const EscapeSequence& sequence, const Para
   }
 }
 
-// The font is chosen once the whole sequence has been read.
-Fault select_characteristics(PrinterState& state, const EscapeSequence& sequence) {
-  Font font = state.font(slot_of(sequence));
-  for (const Parameter& parameter : sequence.parameters) {
-    if (Fault fault = font_characteristic(font, sequence, parameter)) return fault;
-  }
-  state.font(slot_of(sequence)) = font;
-  font_changed(state, slot_of(sequence));
-  return std::nullopt;
-}
-
 // ESC ( 10U and its like name a symbol set; one the model does not know
 // leaves the set in force, as a printer keeps it for a set it lacks.
 // ESC ( 3@ takes the default font again.
-Fault select_symbol_set(PrinterState& state, const EscapeSequence& sequence) {
-  Font font = state.font(slot_of(sequence));
-  for (const Parameter& parameter : sequence.parameters) {
-    if (parameter.letter == 'X') return unsupported_command(sequence, parameter);
-    if (parameter.letter == '@') {
-      if (parameter.value.ten_thousandths == 3 * 10000) font = Font{};
-      continue;
-    }
-    if (!parameter.value.whole()) continue;
-    if (auto set = symbol_set_named(parameter.value.integer(), parameter.letter)) font.symbol_set = *set;
+Fault symbol_set_parameter(Font& font, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter == 'X') return unsupported_command(sequence, parameter);
+  if (parameter.letter == '@') {
+    if (parameter.value.ten_thousandths == 3 * 10000) font = Font{};
+    return std::nullopt;
   }
-  state.font(slot_of(sequence)) = font;
-  font_changed(state, slot_of(sequence));
+  if (!parameter.value.whole()) return std::nullopt;
+  if (auto set = symbol_set_named(parameter.value.integer(), parameter.letter)) font.symbol_set = *set;
   return std::nullopt;
+}
+
+// The same face but for the symbol set.
+bool same_face(const Font& a, const Font& b) {
+  return a.proportional == b.proportional && a.pitch == b.pitch && a.points == b.points && a.style == b.style &&
+         a.weight == b.weight && a.typeface == b.typeface;
 }
 
 }  // namespace
 
-Fault apply_font_command(PrinterState& state, const EscapeSequence& sequence) {
-  if (sequence.group == 's') return select_characteristics(state, sequence);
-  if (sequence.group == 0) return select_symbol_set(state, sequence);
-  return unsupported_command(sequence, sequence.parameters.front());
+void begin_font_command(PrinterState& state, const EscapeSequence& sequence) {
+  state.pending_font = state.font(slot_of(sequence));
+}
+
+Fault apply_font_parameter(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (sequence.group == 's') return font_characteristic(state.pending_font, sequence, parameter);
+  if (sequence.group == 0) return symbol_set_parameter(state.pending_font, sequence, parameter);
+  return unsupported_command(sequence, parameter);
+}
+
+// A new symbol set for the proportional font in use leaves its text where
+// it ends, so the run goes on: its characters are drawn in the set each
+// was printed in.
+void end_font_command(PrinterState& state, const EscapeSequence& sequence) {
+  FontSlot slot = slot_of(sequence);
+  bool same = slot == state.font_slot && same_face(state.font(), state.pending_font);
+  state.font(slot) = state.pending_font;
+  font_changed(state, slot);
+  state.run_open = state.run_was_open && sequence.group == 0 && same;
 }
 
 void shift_font(PrinterState& state, FontSlot slot) {

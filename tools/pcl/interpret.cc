@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The model printer's main loop: bytes in, page images out.
-#include <variant>
+// The model printer's main loop: bytes in, page images out, one page at a
+// time.
+#include <utility>
 
 #include "pcl/escape_sequence.h"
 #include "pcl/font_commands.h"
 #include "pcl/page_model.h"
 #include "pcl/printer_commands.h"
 #include "pcl/printer_state.h"
+#include "pcl/skipped_data.h"
 
 namespace kesto::pcl {
 namespace {
 
-constexpr unsigned char escape = 27;
 constexpr unsigned char shift_out = 14;
 constexpr unsigned char shift_in = 15;
 
@@ -34,9 +35,103 @@ Fault control_code(PrinterState& state, unsigned char byte, std::size_t offset) 
   }
 }
 
+Fault text_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
+  return is_control_code(byte) ? control_code(state, byte, offset) : print_byte(state, byte, offset);
+}
+
 }  // namespace
 
 std::string PclError::describe() const { return "byte " + std::to_string(offset) + ": " + message; }
+
+struct ModelPrinter::Impl {
+  PrinterState state;
+  SequenceScanner scanner;
+  std::size_t consumed = 0;  ///< bytes fed before the piece being read
+  std::optional<PclError> error;
+
+  void fault(Fault fault);
+  void scanned(Scanned what, unsigned char byte, std::size_t offset);
+  void parameter();
+  std::size_t take_data(std::string_view bytes, std::size_t at);
+  void feed(std::string_view bytes);
+};
+
+// With UnknownCommands::skip a fault is counted and the job goes on.
+void ModelPrinter::Impl::fault(Fault fault) {
+  if (!fault || error) return;
+  if (state.options.unknown == UnknownCommands::error) {
+    error = std::move(fault);
+    return;
+  }
+  if (state.facts.first_skipped.size() < skipped_listed) state.facts.first_skipped.push_back(*fault);
+  ++state.facts.skipped;
+}
+
+void ModelPrinter::Impl::parameter() {
+  const EscapeSequence& sequence = scanner.sequence();
+  const Parameter& parameter = scanner.parameter();
+  Fault failed = apply_parameter(state, sequence, parameter);
+  if (failed) scanner.expect_data(skipped_data_length(sequence, parameter));
+  fault(std::move(failed));
+  if (parameter.last && !scanner.in_data()) end_sequence(state, sequence);
+}
+
+void ModelPrinter::Impl::scanned(Scanned what, unsigned char byte, std::size_t offset) {
+  switch (what) {
+    case Scanned::text: fault(text_byte(state, byte, offset)); return;
+    case Scanned::pending: return;
+    case Scanned::two_character: fault(apply_two_character(state, scanner.sequence())); return;
+    case Scanned::begins: begin_sequence(state, scanner.sequence()); return;
+    case Scanned::parameter: parameter(); return;
+    case Scanned::malformed: fault(scanner.fault()); return;
+  }
+}
+
+// Data the model has no use for is passed over; the sequence ends after it.
+std::size_t ModelPrinter::Impl::take_data(std::string_view bytes, std::size_t at) {
+  std::size_t count = std::min(scanner.data_left(), bytes.size() - at);
+  scanner.data_taken(count);
+  if (!scanner.in_data() && scanner.parameter().last) end_sequence(state, scanner.sequence());
+  return count;
+}
+
+void ModelPrinter::Impl::feed(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && !error) {
+    if (scanner.in_data()) {
+      at += take_data(bytes, at);
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    Scanned what = scanner.next(byte, consumed + at);
+    scanned(what, byte, consumed + at);
+    if (!scanner.reread()) ++at;
+  }
+  consumed += bytes.size();
+}
+
+ModelPrinter::ModelPrinter(const ModelOptions& options, SheetSink sink) : impl_(std::make_unique<Impl>()) {
+  impl_->state.options = options;
+  impl_->state.sink = std::move(sink);
+  reset_printer(impl_->state);
+}
+
+ModelPrinter::~ModelPrinter() = default;
+
+bool ModelPrinter::feed(std::string_view bytes) {
+  if (!impl_->error) impl_->feed(bytes);
+  return !impl_->error;
+}
+
+void ModelPrinter::finish() {
+  if (impl_->error) return;
+  if (!impl_->scanner.at_rest()) impl_->fault(impl_->scanner.unfinished());
+  if (!impl_->error) end_marked_page(impl_->state, PageEnd::end_of_data);
+}
+
+const std::optional<PclError>& ModelPrinter::error() const { return impl_->error; }
+
+const JobFacts& ModelPrinter::facts() const { return impl_->state.facts; }
 
 Interpretation interpret_pcl(const std::string& job, Paper paper) {
   ModelOptions options;
@@ -45,29 +140,13 @@ Interpretation interpret_pcl(const std::string& job, Paper paper) {
 }
 
 Interpretation interpret_pcl(const std::string& job, const ModelOptions& options) {
-  PrinterState state;
-  state.options = options;
-  reset_printer(state);
-  Fault fault;
-  std::size_t at = 0;
-  while (at < job.size() && !fault) {
-    unsigned char byte = job[at];
-    if (byte == escape) {
-      auto read = read_escape_sequence(job, at);
-      if (auto* error = std::get_if<PclError>(&read)) {
-        fault = *error;
-        break;
-      }
-      const auto& sequence = std::get<EscapeSequence>(read);
-      fault = apply_escape_sequence(state, sequence);
-      at = sequence.end;
-      continue;
-    }
-    fault = is_control_code(byte) ? control_code(state, byte, at) : print_byte(state, byte, at);
-    ++at;
-  }
-  if (!fault) end_marked_page(state, PageEnd::end_of_data);
-  return {std::move(state.model), fault};
+  Interpretation result;
+  ModelPrinter printer(options, [&result](const Sheet& sheet) { result.model.sheets.push_back(sheet); });
+  printer.feed(job);
+  printer.finish();
+  result.model.facts = printer.facts();
+  result.error = printer.error();
+  return result;
 }
 
 }  // namespace kesto::pcl

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kesto::pcl {
@@ -27,11 +30,30 @@ enum class PageSideRule {
   any_page,
 };
 
+/// What the model does with a command it does not carry out, a sequence
+/// that breaks the PCL syntax, or data it cannot read.
+enum class UnknownCommands {
+  /// Stops with an error at its byte: nothing passes a test unnoticed.
+  error,
+  /// Passes over it as a printer does, and counts it (JobFacts): for
+  /// drawing any job. A malformed sequence is dropped and the byte that
+  /// broke it read again as text; a command with binary data has its data
+  /// passed over; fixed-pitch text after proportional text goes on from
+  /// where the proportional text is guessed to end.
+  skip,
+};
+
 /// The printer the job runs on: what its settings are before the job
 /// changes them.
 struct ModelOptions {
   Paper paper = Paper::letter;  ///< the default page size, restored by ESC E
   PageSideRule side_rule = PageSideRule::marked_page;
+  UnknownCommands unknown = UnknownCommands::error;
+  /// The page memory: characters (printed and lost), rectangles and bytes
+  /// of proportional text a page holds. What comes past it on the same
+  /// page is counted in Sheet::dropped_marks and not kept, as a printer
+  /// whose memory is full prints the page without it.
+  std::size_t marks_per_page = 200000;
 };
 
 /// Which symbol set turns bytes into characters; see symbol_sets.h.
@@ -127,15 +149,16 @@ struct Sheet {
   double left_offset_dots = 0;  ///< logical page's left edge from the paper's
   double top_margin_dots = 0;
   std::vector<Glyph> glyphs;  ///< printed characters, blanks left out
-  std::vector<LostGlyph> lost;
+  std::vector<LostGlyph> lost;  ///< at most lost_listed_per_page of them
+  std::size_t lost_unlisted = 0;  ///< lost characters past those listed
   std::vector<TextRun> runs;
   std::vector<Rectangle> rectangles;
+  std::size_t dropped_marks = 0;  ///< marks past the page memory (ModelOptions::marks_per_page)
   PageEnd end = PageEnd::form_feed;
 };
 
-struct PageModel {
-  std::vector<Sheet> sheets;
-};
+/// The lost characters a sheet lists; the rest are counted.
+inline constexpr std::size_t lost_listed_per_page = 10000;
 
 struct PclError {
   std::size_t offset = 0;  ///< byte of the job where the fault was found
@@ -144,12 +167,57 @@ struct PclError {
   std::string describe() const;
 };
 
+/// What the printer met in a job besides its sheets.
+struct JobFacts {
+  /// Commands and sequences passed over with UnknownCommands::skip.
+  std::size_t skipped = 0;
+  std::vector<PclError> first_skipped;  ///< the first few of them, at most skipped_listed
+  /// Times fixed-pitch text or a rectangle followed proportional text
+  /// before any positioning, with UnknownCommands::skip.
+  std::size_t guessed_positions = 0;
+};
+inline constexpr std::size_t skipped_listed = 5;
+
+struct PageModel {
+  std::vector<Sheet> sheets;
+  JobFacts facts;
+};
+
 struct Interpretation {
   PageModel model;  ///< the sheets finished before an error
   std::optional<PclError> error;
 };
 
-/// Runs the job through the model printer, from its power-on state.
+/// The model printer fed a job in pieces, as a printer takes it from its
+/// input: each page image goes to the sink as soon as it is finished, so
+/// memory holds one page whatever the length of the job.
+class ModelPrinter {
+ public:
+  /// Takes each sheet as it ends; the sheet lasts until the call returns.
+  using SheetSink = std::function<void(const Sheet&)>;
+  /// The printer at power-on; sheets go to sink in the order they end.
+  ModelPrinter(const ModelOptions& options, SheetSink sink);
+  ~ModelPrinter();
+  ModelPrinter(const ModelPrinter&) = delete;
+  ModelPrinter& operator=(const ModelPrinter&) = delete;
+
+  /// The next bytes of the job. After an error nothing more is read;
+  /// false from then on.
+  bool feed(std::string_view bytes);
+  /// The job ends here: a page with marks on it is finished, as a printer
+  /// ejects it once the job's data ends. An error where the job ends inside
+  /// a sequence (skipped with UnknownCommands::skip).
+  void finish();
+  const std::optional<PclError>& error() const;
+  const JobFacts& facts() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Runs the job through the model printer, from its power-on state, and
+/// keeps every sheet: the convenient form for tests.
 Interpretation interpret_pcl(const std::string& job, const ModelOptions& options);
 /// The same on a printer whose default page size is the paper's.
 Interpretation interpret_pcl(const std::string& job, Paper paper = Paper::letter);

@@ -155,7 +155,8 @@ Fault cursor_in_dots(PrinterState& state, const EscapeSequence& sequence, const 
 
 Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_t fill) {
   if (fill < 0 || fill > 5 || fill == 4) return std::nullopt;
-  if (!state.cursor.x_known) return PclError{sequence.offset, "a rectangle at an unknown horizontal position"};
+  if (Fault fault = need_position(state, sequence.offset, "a rectangle at an unknown horizontal position")) return fault;
+  if (!take_mark(state)) return std::nullopt;
   Rectangle rectangle;
   rectangle.x_dots = x_dots(state.cursor.x);
   rectangle.y_dots = y_dots(state.cursor.y);
@@ -166,7 +167,6 @@ Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_
   rectangle.source_transparent = state.rectangle.source_transparent;
   rectangle.pattern_transparent = state.rectangle.pattern_transparent;
   state.page.rectangles.push_back(rectangle);
-  state.marked = true;
   return std::nullopt;
 }
 
@@ -226,23 +226,6 @@ Fault unit_of_measure(PrinterState& state, const EscapeSequence& sequence, const
   return std::nullopt;
 }
 
-// The same face but for the symbol set.
-bool same_face(const Font& a, const Font& b) {
-  return a.proportional == b.proportional && a.pitch == b.pitch && a.points == b.points && a.style == b.style &&
-         a.weight == b.weight && a.typeface == b.typeface;
-}
-
-// A new symbol set for the proportional font in use leaves its text where
-// it ends, so the run goes on: its characters are drawn in the set each
-// was printed in.
-Fault font_command(PrinterState& state, const EscapeSequence& sequence, bool run_was_open) {
-  Font before = state.font();
-  FontSlot slot = state.font_slot;
-  if (Fault fault = apply_font_command(state, sequence)) return fault;
-  state.run_open = run_was_open && sequence.group == 0 && state.font_slot == slot && same_face(before, state.font());
-  return std::nullopt;
-}
-
 using Handler = Fault (*)(PrinterState&, const EscapeSequence&, const Parameter&);
 
 Handler handler_for(char kind, char group) {
@@ -258,28 +241,37 @@ Handler handler_for(char kind, char group) {
   return nullptr;
 }
 
+bool is_font_command(const EscapeSequence& sequence) { return sequence.kind == '(' || sequence.kind == ')'; }
+
 }  // namespace
 
-Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence) {
-  bool run_was_open = state.run_open;
+void begin_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  state.run_was_open = state.run_open;
   state.run_open = false;
-  if (sequence.parameters.empty()) {
-    switch (sequence.kind) {
-      case 'E':
-        end_marked_page(state, PageEnd::reset);
-        reset_printer(state);
-        return std::nullopt;
-      case '=': move_down(state, state.vmi / 2); return std::nullopt;
-      default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
-    }
-  }
-  if (sequence.kind == '(' || sequence.kind == ')') return font_command(state, sequence, run_was_open);
+  if (is_font_command(sequence)) begin_font_command(state, sequence);
+}
+
+Fault apply_parameter(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (is_font_command(sequence)) return apply_font_parameter(state, sequence, parameter);
   Handler handler = handler_for(sequence.kind, sequence.group);
-  if (handler == nullptr) return unsupported_command(sequence, sequence.parameters.front());
-  for (const Parameter& parameter : sequence.parameters) {
-    if (Fault fault = handler(state, sequence, parameter)) return fault;
+  if (handler == nullptr) return unsupported_command(sequence, parameter);
+  return handler(state, sequence, parameter);
+}
+
+void end_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  if (is_font_command(sequence)) end_font_command(state, sequence);
+}
+
+Fault apply_two_character(PrinterState& state, const EscapeSequence& sequence) {
+  state.run_open = false;
+  switch (sequence.kind) {
+    case 'E':
+      end_marked_page(state, PageEnd::reset);
+      reset_printer(state);
+      return std::nullopt;
+    case '=': move_down(state, state.vmi / 2); return std::nullopt;
+    default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
   }
-  return std::nullopt;
 }
 
 }  // namespace kesto::pcl

@@ -28,12 +28,13 @@ Glyph glyph_at(const PrinterState& state, unsigned char byte, char32_t character
   return glyph;
 }
 
-PclError unknown_position(std::size_t offset) {
-  return {offset, "the horizontal position is unknown after proportional text; "
-                  "position the cursor (CR, ESC *p#X or ESC &f1S) first"};
+// Where proportional text is guessed to end: half an em a character, about
+// the mean width of a sans face's letters.
+int64_t guessed_advance(const Font& font) {
+  return static_cast<int64_t>(std::min(font.points, 1000.0) * static_cast<double>(x_per_inch) / 72 / 2);
 }
 
-void print_proportional(PrinterState& state, unsigned char byte, const Printed& printed) {
+void add_to_run(PrinterState& state, unsigned char byte, const Printed& printed) {
   if (!state.run_open) {
     TextRun run;
     run.x_dots = x_dots(state.cursor.x);
@@ -47,11 +48,50 @@ void print_proportional(PrinterState& state, unsigned char byte, const Printed& 
   TextRun& run = state.page.runs.back();
   run.text += static_cast<char>(byte);
   run.characters += printed.effect == ByteEffect::character ? printed.character : U' ';
-  state.marked = true;
+}
+
+void print_proportional(PrinterState& state, unsigned char byte, const Printed& printed) {
+  if (take_mark(state)) add_to_run(state, byte, printed);
   state.cursor.x_known = false;
+  state.cursor.x = std::min(state.cursor.x + guessed_advance(state.font()), state.page_width);
+}
+
+constexpr const char* positioned_text =
+    "the horizontal position is unknown after proportional text; "
+    "position the cursor (CR, ESC *p#X or ESC &f1S) first";
+
+void place_glyph(PrinterState& state, const Glyph& glyph, bool past_edge, int64_t cell_end) {
+  if (!take_mark(state)) return;
+  if (!past_edge && cell_end <= state.right_margin) {
+    state.page.glyphs.push_back(glyph);
+  } else if (state.page.lost.size() < lost_listed_per_page) {
+    state.page.lost.push_back({glyph, past_edge});
+  } else {
+    ++state.page.lost_unlisted;
+  }
 }
 
 }  // namespace
+
+bool take_mark(PrinterState& state) {
+  state.marked = true;
+  if (state.marks < state.options.marks_per_page) {
+    ++state.marks;
+    return true;
+  }
+  ++state.page.dropped_marks;
+  return false;
+}
+
+Fault need_position(PrinterState& state, std::size_t offset, const char* message) {
+  if (state.cursor.x_known) return std::nullopt;
+  if (state.options.unknown == UnknownCommands::skip) {
+    ++state.facts.guessed_positions;
+    state.cursor.x_known = true;
+    return std::nullopt;
+  }
+  return PclError{offset, message};
+}
 
 int64_t first_line(const PrinterState& state) { return state.top_margin + state.vmi * 3 / 4; }
 
@@ -100,10 +140,29 @@ void reset_printer(PrinterState& state) {
   reset_page_format(state);
 }
 
+namespace {
+
+// The next page starts empty in the storage of the last, which memory then
+// holds once whatever the number of pages.
+void start_new_page(Sheet& page) {
+  Sheet next;
+  next.glyphs = std::move(page.glyphs);
+  next.lost = std::move(page.lost);
+  next.runs = std::move(page.runs);
+  next.rectangles = std::move(page.rectangles);
+  next.glyphs.clear();
+  next.lost.clear();
+  next.runs.clear();
+  next.rectangles.clear();
+  page = std::move(next);
+}
+
+}  // namespace
+
 void end_page(PrinterState& state, PageEnd why) {
-  Sheet sheet = std::move(state.page);
+  Sheet& sheet = state.page;
   PageGeometry geometry = page_geometry(state.paper, state.landscape);
-  sheet.number = static_cast<int>(state.model.sheets.size()) + 1;
+  sheet.number = ++state.sheets_done;
   sheet.paper = state.paper;
   sheet.landscape = state.landscape;
   sheet.duplex = state.duplex;
@@ -121,9 +180,10 @@ void end_page(PrinterState& state, PageEnd why) {
   sheet.left_offset_dots = static_cast<double>(geometry.left_offset);
   sheet.top_margin_dots = y_dots(state.top_margin);
   sheet.end = why;
-  state.model.sheets.push_back(std::move(sheet));
-  state.page = Sheet{};
+  if (state.sink) state.sink(sheet);
+  start_new_page(state.page);
   state.marked = false;
+  state.marks = 0;
   state.run_open = false;
   state.cursor.y = first_line(state);
 }
@@ -136,22 +196,16 @@ Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
   Printed printed = printed_form(state.font().symbol_set, byte);
   if (printed.effect == ByteEffect::nothing) return std::nullopt;
   if (state.font().proportional) {
-    if (!state.run_open && !state.cursor.x_known) return unknown_position(offset);
+    if (!state.run_open) {
+      if (Fault fault = need_position(state, offset, positioned_text)) return fault;
+    }
     print_proportional(state, byte, printed);
     return std::nullopt;
   }
-  if (!state.cursor.x_known) return unknown_position(offset);
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
   int64_t cell_end = state.cursor.x + state.hmi;
   bool past_edge = cell_end > state.page_width;
-  if (printed.effect == ByteEffect::character) {
-    Glyph glyph = glyph_at(state, byte, printed.character);
-    if (past_edge || cell_end > state.right_margin) {
-      state.page.lost.push_back({glyph, past_edge});
-    } else {
-      state.page.glyphs.push_back(glyph);
-    }
-    state.marked = true;
-  }
+  if (printed.effect == ByteEffect::character) place_glyph(state, glyph_at(state, byte, printed.character), past_edge, cell_end);
   // A lost character still takes its cell, so each one keeps its own column.
   state.cursor.x = cell_end;
   return std::nullopt;
@@ -175,13 +229,13 @@ void move_down(PrinterState& state, int64_t distance) {
 }
 
 Fault backspace(PrinterState& state, std::size_t offset) {
-  if (!state.cursor.x_known) return unknown_position(offset);
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
   if (state.cursor.x > state.left_margin) state.cursor.x = std::max(state.left_margin, state.cursor.x - state.hmi);
   return std::nullopt;
 }
 
 Fault horizontal_tab(PrinterState& state, std::size_t offset) {
-  if (!state.cursor.x_known) return unknown_position(offset);
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
   int64_t stop = tab_stop_cells * state.hmi;
   if (stop == 0) return std::nullopt;
   int64_t from = std::max(state.cursor.x, state.left_margin) - state.left_margin;
@@ -198,7 +252,7 @@ void move_to_x(PrinterState& state, int64_t x) {
 void move_to_y(PrinterState& state, int64_t y) { state.cursor.y = std::clamp<int64_t>(y, 0, state.page_length); }
 
 Fault move_by_x(PrinterState& state, int64_t dx, std::size_t offset) {
-  if (!state.cursor.x_known) return unknown_position(offset);
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
   move_to_x(state, state.cursor.x + dx);
   return std::nullopt;
 }

@@ -16,7 +16,7 @@ namespace kesto::pcl {
 using Fault = std::optional<PclError>;
 
 struct Cursor {
-  int64_t x = 0;  ///< from the logical page's left edge
+  int64_t x = 0;  ///< from the logical page's left edge; a guess while !x_known
   int64_t y = 0;  ///< from the logical page's top edge, at the baseline
   bool x_known = true;  ///< false after proportional text, whose widths are not modelled
 };
@@ -57,7 +57,12 @@ struct PrinterState {
   Sheet page;
   bool marked = false;
   bool run_open = false;  ///< the next proportional character continues the last run
-  PageModel model;
+  bool run_was_open = false;  ///< as the sequence being read began
+  Font pending_font;          ///< ESC ( and ESC ) take effect once their sequence ends
+  std::size_t marks = 0;      ///< on the page, against ModelOptions::marks_per_page
+  int sheets_done = 0;
+  ModelPrinter::SheetSink sink;
+  JobFacts facts;
 
   Font& font(FontSlot slot) { return fonts[slot == FontSlot::primary ? 0 : 1]; }
   const Font& font() const { return fonts[font_slot == FontSlot::primary ? 0 : 1]; }
@@ -77,6 +82,12 @@ void set_hmi(PrinterState& state, double hmi);
 /// After a change of font or of its characteristics a fixed-pitch font sets
 /// the HMI again; a proportional one leaves it as it was.
 void take_font_hmi(PrinterState& state);
+
+/// Whether the page memory takes one more mark; counts it either way.
+bool take_mark(PrinterState& state);
+/// The fault for text or a rectangle at an unknown horizontal position, or,
+/// with UnknownCommands::skip, none: the guessed position is taken.
+[[nodiscard]] Fault need_position(PrinterState& state, std::size_t offset, const char* message);
 
 /// Finishes the page image and starts the next on the side that follows.
 void end_page(PrinterState& state, PageEnd why);

@@ -19,15 +19,19 @@ namespace {
 using pcl::Glyph;
 using pcl::Sheet;
 
-// Characters of one size on one baseline, left to right. Whole blank
-// cells between them are filled with spaces, placed on their cells, so
-// that copied text keeps its columns.
+// Characters of one size on one baseline, left to right. A few whole
+// blank cells between them are filled with spaces, placed on their cells,
+// so that copied text keeps its words apart and its indents; a wider gap
+// starts a new run, so the work stays that of the characters printed
+// whatever the pitch.
 struct CellRun {
   double y;
   double cell;
   std::string text;        ///< UTF-8
   std::vector<double> xs;  ///< one per character
 };
+
+constexpr double most_padded_blanks = 8;
 
 void add_character(CellRun& run, char32_t character, double x) {
   append_utf8(run.text, character);
@@ -45,7 +49,7 @@ std::vector<CellRun> cell_runs(const std::vector<Glyph>& glyphs, double left) {
     for (const Glyph* glyph : line) {
       double blanks = (glyph->x_dots - next_x) / cell;
       bool whole = blanks > -0.001 && std::abs(blanks - std::round(blanks)) < 0.001;
-      if (runs.empty() || glyph == line.front() || !whole) {
+      if (runs.empty() || glyph == line.front() || !whole || blanks > most_padded_blanks) {
         runs.push_back({y, cell, "", {}});
       } else {
         for (int i = 0; i < std::lround(blanks); ++i) add_character(runs.back(), U' ', left + next_x + i * cell);
@@ -73,7 +77,7 @@ void set_fixed_font(cairo_t* cr, double cell) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, "0", &extents);
   double advance = extents.x_advance > 0 ? extents.x_advance / probe_size : fixed_face_advance;
-  cairo_set_font_size(cr, cell / advance);
+  cairo_set_font_size(cr, drawn_size(cell / advance));
 }
 
 void show_run(cairo_t* cr, const CellRun& run) {
@@ -124,7 +128,7 @@ void draw_runs(cairo_t* cr, const Sheet& sheet) {
   for (const pcl::TextRun& run : sheet.runs) {
     cairo_select_font_face(cr, label_face, CAIRO_FONT_SLANT_NORMAL,
                            run.font.weight > 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, run.font.points * dots_per_inch / points_per_inch);
+    cairo_set_font_size(cr, drawn_size(run.font.points * dots_per_inch / points_per_inch));
     cairo_move_to(cr, sheet.left_offset_dots + run.x_dots, run.y_dots);
     cairo_show_text(cr, shown_text(run).c_str());
   }

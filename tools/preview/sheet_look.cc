@@ -6,6 +6,8 @@
 
 namespace kesto::preview {
 
+double drawn_size(double em_dots) { return std::clamp(em_dots, 1.0, 10 * dots_per_inch); }
+
 // The character the printer drew for the byte, in the symbol set in force.
 char32_t shown_character(const pcl::Glyph& glyph) { return glyph.character; }
 

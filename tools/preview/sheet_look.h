@@ -27,6 +27,11 @@ inline constexpr const char* caption_face = "sans-serif";
 /// nothing (SVG); cairo measures the face it finds.
 inline constexpr double fixed_face_advance = 1233.0 / 2048;
 
+/// The size a face is drawn at, in dots to the em: the size asked for,
+/// held between a dot and ten inches, which font engines take, whatever
+/// cell or height a job gives.
+double drawn_size(double em_dots);
+
 /// The character the printer draws for the glyph. Every picture asks this
 /// one function, so a symbol set in the page model changes them all here.
 char32_t shown_character(const pcl::Glyph& glyph);

@@ -97,7 +97,7 @@ std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
 void draw_glyphs(std::string& svg, const std::vector<Glyph>& glyphs, double left, const char* colour) {
   for (const GlyphRun& run : glyph_runs(glyphs)) {
     svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.y) + "\" fill=\"" + colour + "\"";
-    if (std::abs(run.cell - usual_cell) > 0.01) svg += " font-size=\"" + number(run.cell / fixed_face_advance) + "\"";
+    if (std::abs(run.cell - usual_cell) > 0.01) svg += " font-size=\"" + number(drawn_size(run.cell / fixed_face_advance)) + "\"";
     svg += ">";
     append_escaped(svg, run.text);
     svg += "</text>\n";
@@ -131,7 +131,7 @@ void draw_rectangles(std::string& svg, const Sheet& sheet, double left) {
 
 void draw_runs(std::string& svg, const Sheet& sheet, double left) {
   for (const pcl::TextRun& run : sheet.runs) {
-    double size = run.font.points * dots_per_inch / points_per_inch;
+    double size = drawn_size(run.font.points * dots_per_inch / points_per_inch);
     svg += "<text class=\"proportional\" x=\"" + number(left + run.x_dots) + "\" y=\"" + number(run.y_dots) +
            "\" style=\"font-size:" + number(size) + "px" + (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
     append_escaped(svg, shown_text(run));

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Hostile jobs through kesto-preview: a 1/7200-inch HMI over 3,000 lines,
+# 20,000 form feeds, a 1 MB line and a 100 MB listing, each drawn as PDF,
+# PNG, SVG and HTML, must each end with its status and stay under 64 MiB
+# of memory (peak resident set, from /usr/bin/time). Time is measured and
+# shown, not checked.
+# Usage: hostile_jobs.sh KESTO-PREVIEW KESTO
+# Exits 77 where /usr/bin/time or cairo (for PDF and PNG) is missing.
+set -uo pipefail
+preview=$(realpath "$1")
+kesto=$(realpath "$2")
+limit_kib=$((64 * 1024))
+[[ -x /usr/bin/time ]] || { echo "SKIP: /usr/bin/time is missing (Debian: time)"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+python3 - <<'PY'
+e = "\x1b"
+open("hmi.pcl", "wb").write((e + "E" + e + "&u7200D" + e + "(s7200H" + ("x" + e + "*p50000Xy\r\n") * 3000 + e + "E").encode())
+open("form_feeds.pcl", "wb").write((e + "E" + "A\f" * 20000 + e + "E").encode())
+open("line.pcl", "wb").write((e + "E" + "x" * 1000000 + "\f" + e + "E").encode())
+PY
+yes "The quick brown fox jumps over the lazy dog; 0123456789 (a[i] = b & c < d)" | head -c 100000000 >big.txt
+SOURCE_DATE_EPOCH=1700000000 "$kesto" -olisting.pcl big.txt >/dev/null || { echo "FAIL: kesto made no listing"; exit 1; }
+rm big.txt
+
+failures=0
+# job format expected-status
+check() {
+  local job=$1 format=$2 expected=$3 arguments
+  rm -rf pictures out.*
+  case $format in
+    pdf | html) arguments=("$job" -o "out.$format") ;;
+    *) arguments=("--$format" "$job" pictures) ;;
+  esac
+  /usr/bin/time -o time.txt -f "%M %e" "$preview" "${arguments[@]}" >/dev/null 2>err.txt
+  local status=$? kib seconds
+  # The last line: a status other than 0 comes in a line of its own first.
+  read -r kib seconds < <(tail -n 1 time.txt)
+  printf '%-16s %-5s status %d  %6d KiB  %6.2f s  %s\n' "$job" "$format" "$status" "$kib" "$seconds" \
+    "$(tail -n 1 err.txt | cut -c1-60)"
+  if ((status != expected)); then
+    echo "FAIL: $job as $format ended with status $status, not $expected"
+    failures=1
+  fi
+  if ((kib >= limit_kib)); then
+    echo "FAIL: $job as $format took $kib KiB, not under $limit_kib"
+    failures=1
+  fi
+}
+
+formats=(svg html)
+if "$preview" --help | grep -q -- --pdf && ! "$preview" hmi.pcl -o probe.pdf 2>&1 | grep -q "without cairo"; then
+  formats+=(pdf png)
+else
+  echo "cairo is missing: PDF and PNG are left out"
+fi
+for format in "${formats[@]}"; do
+  # More sheets than pictures are drawn as files: the first are, and the status says the rest are not.
+  many=1
+  [[ $format == pdf || $format == html ]] && many=0
+  check hmi.pcl "$format" 0
+  check form_feeds.pcl "$format" "$many"
+  check line.pcl "$format" 0
+  check listing.pcl "$format" "$many"
+done
+exit "$failures"
