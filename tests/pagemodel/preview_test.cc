@@ -24,6 +24,7 @@
 #include "pagemodel/on_paper.h"
 #include "pcl/page_model.h"
 #include "test_support.h"
+#include "version.h"
 
 namespace kesto::testing {
 namespace {
@@ -539,6 +540,78 @@ TEST_F(Preview, AFileIsPutInPlaceWholeAndNeverWrittenThroughALink) {
   EXPECT_EQ(files, 5u);  // job.pcl, kept.html, link.html, out, err
 }
 
+TEST_F(Preview, DrawsOtherJobsPassingOverWhatItDoesNotKnowWithACount) {
+  // A coloured build log, as a job that sends its ANSI sequences on.
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write("job.pcl", page + "\033[1;31merror\033[0m: x\r\n\033&k2G\033*b3WABCdone\f\033E");
+  ToolRun run = preview(path + " " + dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "kesto-preview: " + path + ": skipped 4 commands that a printer passes over, the first at byte " +
+                         std::to_string(page.size()) + ": unsupported PCL command ESC [\n");
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_NE(picture.find(">1;31merror0m: x</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find(">done</text>"), std::string::npos);
+  EXPECT_EQ(picture.find("ABC"), std::string::npos);
+}
+
+TEST_F(Preview, TabLabelsEndAtTheRightMarginAsOnThePrinter) {
+  const std::string label = "A very long tab label that runs on past the end of its tab";
+  std::string pcl = job_bytes({numbered_lines(10, "line")}, {"-m6", "-n" + label});
+  pcl::PageModel model = pcl::model_of(pcl);
+  ASSERT_EQ(model.sheets.size(), 1u);
+  ASSERT_EQ(model.sheets[0].runs.size(), 1u);
+  const pcl::TextRun& run = model.sheets[0].runs[0];
+  const double left = model.sheets[0].left_offset_dots;
+  std::string path = dir.write("job.pcl", pcl);
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  // The picture clips the label at the margin the model keeps.
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  char clip[96];
+  std::snprintf(clip, sizeof clip, "<rect x=\"%g\" y=\"", left + run.x_dots);
+  std::size_t at = picture.find(clip);
+  ASSERT_NE(at, std::string::npos) << picture;
+  EXPECT_EQ(attribute(picture.substr(at, picture.find("/>", at) - at), "width"), run.right_limit_dots - run.x_dots);
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::vector<std::vector<BoxedWord>> pages = pdf_words(text_of("pdftotext -bbox " + dir.path() + "/job.pdf -"));
+  ASSERT_EQ(pages.size(), 1u);
+  std::string shown;
+  for (const BoxedWord& word : pages[0]) {
+    if (std::abs(word.y_max - run.y_dots * points_per_dot) > 6 || word.x_min < (left + run.x_dots) * points_per_dot - 1) {
+      continue;
+    }
+    shown += (shown.empty() ? "" : " ") + word.text;
+  }
+  // Whole characters up to the margin, and none past it.
+  EXPECT_GT(shown.size(), 10u);
+  EXPECT_LT(shown.size(), label.size());
+  EXPECT_EQ(label.rfind(shown, 0), 0u) << shown;
+  for (const BoxedWord& word : pages[0]) {
+    EXPECT_LE(word.x_min, (left + run.right_limit_dots) * points_per_dot) << word.text;
+  }
+}
+
+TEST_F(Preview, WithoutFontsItSaysSoInsteadOfDrawingTextThatCopiesAsGarbage) {
+  SKIP_WITHOUT_CAIRO();
+  std::string path = job(numbered_lines(20, "line"), {});
+  std::string config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                               "<fontconfig><cachedir>" + dir.path() + "/cache</cachedir></fontconfig>\n");
+  ScopedEnv no_fonts("FONTCONFIG_FILE", config.c_str());
+  for (const char* output : {"/job.pdf", "/job.png"}) {
+    ToolRun run = preview(path + " -o " + dir.path() + output);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err.rfind("kesto-preview: fontconfig finds no font to draw the text with (DejaVu Sans Mono, "
+                            "Debian: fonts-dejavu-core and fonts-liberation)",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + output)) << output;
+  }
+  // SVG and HTML leave the faces to the viewer.
+  EXPECT_EQ(preview(path + " -o " + dir.path() + "/job.svg").status, 0);
+}
+
 // --- Mistakes and failures ----------------------------------------------
 
 TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {
@@ -575,6 +648,10 @@ TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: kesto-preview", 0), 0u);
   EXPECT_EQ(help.err, "");
+  ToolRun version = preview("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kesto-preview, version " KESTO_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
@@ -589,8 +666,9 @@ TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
   } cases[] = {
       {"a job that cannot be read", dir.path() + "/missing.pcl", "",
        "kesto-preview: cannot read " + dir.path() + "/missing.pcl: No such file or directory\n"},
-      {"a sequence the printer model does not know", malformed + " " + dir.path(), "",
-       "kesto-preview: " + malformed + ": byte 2: unsupported PCL command ESC &k2G\n"},
+      {"a job of nothing but a command the printer passes over", malformed + " " + dir.path(), "",
+       "kesto-preview: " + malformed + ": skipped 1 command that a printer passes over, the first at byte 2: "
+       "unsupported PCL command ESC &k2G\nkesto-preview: " + malformed + ": the job prints no sheet\n"},
       {"a job that prints nothing", "- " + dir.path(), "", "kesto-preview: standard input: the job prints no sheet\n"},
       {"a directory that cannot be made", path + " " + path + "/pictures", "",
        "kesto-preview: cannot create directory " + path + "/pictures: Not a directory\n"},

@@ -571,5 +571,82 @@ TEST(Printer, APageHoldsWhatItsMemoryTakesAndCountsTheRest) {
   }
 }
 
+// Text of a sheet's row 0 from the left margin of left_half: the bytes at
+// their columns, blanks where nothing stands.
+std::string skipping_text(const Sheet& sheet) {
+  std::string text;
+  for (const Glyph& glyph : sheet.glyphs) {
+    auto column = static_cast<std::size_t>(glyph.column);
+    if (glyph.row != 0 || column < 5) continue;
+    if (text.size() < column - 4) text.resize(column - 4, ' ');
+    text[column - 5] = static_cast<char>(glyph.byte);
+  }
+  return text;
+}
+
+TEST(Printer, PassingOverWhatItDoesNotKnowItPrintsTheRestAsAPrinterDoes) {
+  struct {
+    const char* what;
+    std::string page;  ///< after the header and left_half
+    std::string text;  ///< row 0 of the one sheet
+    std::size_t skipped;
+    std::size_t first_offset;  ///< of the first skipped, from the start of page
+    const char* first;
+  } cases[] = {
+      {"ESC [ is a two-character sequence a printer does not know: the rest of an ANSI colour prints",
+       "\033[1;31merror\033[0m: x", "1;31merror0m: x", 2, 0, "unsupported PCL command ESC ["},
+      {"a family it does not know", "ab\033&s0Ccd", "abcd", 1, 2, "unsupported PCL command ESC &s0C"},
+      {"each command of a combined sequence it does not know", "\033&k2g3Gab", "ab", 2, 0, "ESC &k2G"},
+      {"raster data is passed over with its command", "a\033*b5WZZZZZb", "ab", 1, 1, "ESC *b5W"},
+      {"a broken sequence is dropped and the byte that broke it read as text", "ab\033&a5\rZ", "Zb", 1, 6,
+       "byte 13 where ESC &a expects"},
+      {"ESC before a control code", "ab\033\rZ", "Zb", 1, 3, "ESC followed by byte 13"},
+      {"ESC before ESC starts the next sequence", "a\033\033(19U\xe9", "a\xe9", 1, 2, "ESC followed by byte 27"},
+      {"HP-GL/2 is passed over up to the return to PCL", "a\033%0BIN;SP1;PD100,100;\033%0Ab", "ab", 2, 1,
+       "ESC %0B"},
+      {"a job that ends inside a sequence keeps its page", "abc\033&a12", "abc", 1, 3, "the job ends inside ESC &a"},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    options.unknown = UnknownCommands::skip;
+    Interpretation result = interpret_pcl(header + left_half + c.page, options);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), 1u) << c.what;
+    EXPECT_EQ(skipping_text(result.model.sheets[0]), c.text) << c.what;
+    EXPECT_EQ(result.model.facts.skipped, c.skipped) << c.what;
+    ASSERT_FALSE(result.model.facts.first_skipped.empty()) << c.what;
+    const PclError& first = result.model.facts.first_skipped.front();
+    EXPECT_EQ(first.offset, header.size() + left_half.size() + c.first_offset) << c.what;
+    EXPECT_NE(first.message.find(c.first), std::string::npos) << c.what << ": " << first.message;
+  }
+}
+
+TEST(Printer, TheUniversalExitResetsThePrinterAndItsPjlLinesPrintNothing) {
+  ModelOptions options;
+  options.unknown = UnknownCommands::skip;
+  Interpretation result = interpret_pcl("\033%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\n" + header + left_half +
+                                            "text\f\033%-12345X@PJL EOJ\n\033%-12345X",
+                                        options);
+  ASSERT_FALSE(result.error);
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  EXPECT_EQ(skipping_text(result.model.sheets[0]), "text");
+  EXPECT_EQ(result.model.facts.skipped, 3u);
+}
+
+TEST(Printer, TextAfterProportionalTextGoesOnFromAGuessWhenPassingOver) {
+  ModelOptions options;
+  options.unknown = UnknownCommands::skip;
+  Interpretation result = interpret_pcl(header + left_half + tab_font + "name" + fixed_font + "Z\rY", options);
+  ASSERT_FALSE(result.error);
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  const Sheet& sheet = result.model.sheets[0];
+  EXPECT_EQ(result.model.facts.guessed_positions, 1u);
+  EXPECT_EQ(result.model.facts.skipped, 0u);
+  const Glyph* z = glyph_of(sheet, 'Z');
+  ASSERT_NE(z, nullptr);
+  EXPECT_GT(z->x_dots, 90);  // past the name, not over it
+  EXPECT_EQ(glyph_of(sheet, 'Y')->column, 5);
+}
+
 }  // namespace
 }  // namespace kesto::pcl

@@ -48,8 +48,14 @@ struct ModelPrinter::Impl {
   SequenceScanner scanner;
   std::size_t consumed = 0;  ///< bytes fed before the piece being read
   std::optional<PclError> error;
+  // Other languages the job switches to, passed over with UnknownCommands::skip.
+  bool in_hpgl = false;   ///< after ESC %#B, up to ESC %#A or ESC E
+  bool in_pjl = false;    ///< after the universal exit ESC %-12345X, lines of @PJL commands
+  bool pjl_line = false;  ///< inside one such line
 
   void fault(Fault fault);
+  void switch_language(const Parameter& parameter);
+  bool passes_pjl(unsigned char byte);
   void scanned(Scanned what, unsigned char byte, std::size_t offset);
   void parameter();
   std::size_t take_data(std::string_view bytes, std::size_t at);
@@ -67,9 +73,43 @@ void ModelPrinter::Impl::fault(Fault fault) {
   ++state.facts.skipped;
 }
 
+// The universal exit resets the printer and hands the job to PJL; HP-GL/2
+// draws with commands of its own until the job comes back to PCL.
+void ModelPrinter::Impl::switch_language(const Parameter& parameter) {
+  if (parameter.letter == 'X' && parameter.value.ten_thousandths == -12345 * 10000) {
+    end_marked_page(state, PageEnd::reset);
+    reset_printer(state);
+    in_pjl = true;
+    in_hpgl = false;
+  } else if (parameter.letter == 'B') {
+    in_hpgl = true;
+  } else if (parameter.letter == 'A') {
+    in_hpgl = false;
+  }
+}
+
+// Lines that begin with '@' after the universal exit are PJL; the first
+// other byte is PCL again.
+bool ModelPrinter::Impl::passes_pjl(unsigned char byte) {
+  if (pjl_line) {
+    pjl_line = byte != '\n';
+    return true;
+  }
+  if (byte == '@') {
+    pjl_line = true;
+    return true;
+  }
+  if (byte == '\r' || byte == '\n') return true;
+  in_pjl = false;
+  return false;
+}
+
 void ModelPrinter::Impl::parameter() {
   const EscapeSequence& sequence = scanner.sequence();
   const Parameter& parameter = scanner.parameter();
+  bool skipping = state.options.unknown == UnknownCommands::skip;
+  if (sequence.kind == '%' && skipping) switch_language(parameter);
+  if (in_hpgl && sequence.kind != '%') return;
   Fault failed = apply_parameter(state, sequence, parameter);
   if (failed) scanner.expect_data(skipped_data_length(sequence, parameter));
   fault(std::move(failed));
@@ -78,9 +118,14 @@ void ModelPrinter::Impl::parameter() {
 
 void ModelPrinter::Impl::scanned(Scanned what, unsigned char byte, std::size_t offset) {
   switch (what) {
-    case Scanned::text: fault(text_byte(state, byte, offset)); return;
+    case Scanned::text:
+      if (!in_hpgl) fault(text_byte(state, byte, offset));
+      return;
     case Scanned::pending: return;
-    case Scanned::two_character: fault(apply_two_character(state, scanner.sequence())); return;
+    case Scanned::two_character:
+      if (scanner.sequence().kind == 'E') in_hpgl = false;
+      if (!in_hpgl) fault(apply_two_character(state, scanner.sequence()));
+      return;
     case Scanned::begins: begin_sequence(state, scanner.sequence()); return;
     case Scanned::parameter: parameter(); return;
     case Scanned::malformed: fault(scanner.fault()); return;
@@ -103,6 +148,10 @@ void ModelPrinter::Impl::feed(std::string_view bytes) {
       continue;
     }
     auto byte = static_cast<unsigned char>(bytes[at]);
+    if (in_pjl && scanner.at_rest() && passes_pjl(byte)) {
+      ++at;
+      continue;
+    }
     Scanned what = scanner.next(byte, consumed + at);
     scanned(what, byte, consumed + at);
     if (!scanner.reread()) ++at;

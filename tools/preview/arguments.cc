@@ -14,7 +14,7 @@ namespace kesto::preview {
 const char* const usage =
     "usage: kesto-preview [--a4] [--svg | --png] [--dpi N] [--max-pictures N] JOB [DIRECTORY]\n"
     "       kesto-preview [--a4] [--pdf | --png | --svg | --html] [--dpi N] [--max-pictures N] JOB -o OUTPUT\n"
-    "       kesto-preview --help\n";
+    "       kesto-preview --help | --version\n";
 
 const char* const help =
     "\n"
@@ -36,7 +36,8 @@ const char* const help =
     "  --dpi N   pixels per inch of PNG pictures (default 150, from 10 to 600)\n"
     "  --max-pictures N   the most sheets drawn as pictures of their own (default 100,\n"
     "            up to 999999); a job with more draws the first N and ends with status 1\n"
-    "  --a4      A4 paper unless the job selects its own (default: letter)\n";
+    "  --a4      A4 paper unless the job selects its own (default: letter)\n"
+    "  --version   the version, the same as kesto's\n";
 
 namespace {
 
@@ -125,6 +126,8 @@ std::string read_words(int argc, const char* const* argv, Request& request, Word
       options_ended = true;
     } else if (word == "--help" || word == "-h") {
       request.help = true;
+    } else if (word == "--version") {
+      request.version = true;
     } else if (word == "--a4") {
       request.paper = pcl::Paper::a4;
     } else if (auto format = format_of_option(word)) {
@@ -191,7 +194,8 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   ParsedArguments parsed;
   Words words;
   parsed.mistake = read_words(argc, argv, parsed.request, words);
-  if (parsed.mistake.empty() && !parsed.request.help) parsed.mistake = check_words(parsed.request, words);
+  bool only_tells = parsed.request.help || parsed.request.version;
+  if (parsed.mistake.empty() && !only_tells) parsed.mistake = check_words(parsed.request, words);
   return parsed;
 }
 

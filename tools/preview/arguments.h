@@ -16,6 +16,7 @@ inline constexpr int highest_max_pictures = 999999;
 
 struct Request {
   bool help = false;
+  bool version = false;
   std::string job_path;  ///< "-" for standard input
   pcl::Paper paper = pcl::Paper::letter;
   Format format = Format::svg;

@@ -11,6 +11,8 @@ const char* const missing = "this kesto-preview was built without cairo: PDF and
 
 bool cairo_formats_available() { return false; }
 
+std::optional<std::string> fonts_missing() { return std::nullopt; }
+
 struct PdfDocument::Impl {};
 
 PdfDocument::PdfDocument(PdfInfo, ByteSink) {}

@@ -62,6 +62,21 @@ void draw_page(cairo_t* cr, cairo_surface_t* surface, const PrintedPage& page) {
 
 bool cairo_formats_available() { return true; }
 
+std::optional<std::string> fonts_missing() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(fixed_face));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  bool found = match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  if (found) return std::nullopt;
+  return std::string("fontconfig finds no font to draw the text with (") + fixed_face +
+         ", Debian: fonts-dejavu-core and fonts-liberation): a PDF or PNG without one would show no text";
+}
+
 struct PdfDocument::Impl {
   PdfInfo info;
   ByteSink sink;

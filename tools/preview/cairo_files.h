@@ -18,6 +18,10 @@ namespace kesto::preview {
 /// False when kesto-preview was built without cairo.
 bool cairo_formats_available();
 
+/// Why PDF and PNG cannot be drawn with real text: fontconfig finds no
+/// font file at all for the fixed-pitch face. Nothing when it does.
+std::optional<std::string> fonts_missing();
+
 /// The bytes of a file, or why they could not be made.
 struct Drawn {
   std::string bytes;

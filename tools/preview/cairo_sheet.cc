@@ -123,15 +123,59 @@ void draw_rectangles(cairo_t* cr, const Sheet& sheet) {
   }
 }
 
+// How many of the glyphs end by the limit: a printer drops a character of
+// proportional text whose cell would cross the right margin, and all after it.
+int glyphs_within(cairo_scaled_font_t* font, const cairo_glyph_t* glyphs, int count, double limit) {
+  for (int i = 0; i < count; ++i) {
+    double right = glyphs[i].x;
+    if (i + 1 < count) {
+      right = glyphs[i + 1].x;
+    } else {
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
+      right += extents.x_advance;
+    }
+    if (right > limit + 0.01) return i;
+  }
+  return count;
+}
+
+// The text of the clusters that the first glyphs make; their count, and
+// the bytes they take, go back through the arguments.
+void keep_clusters(const cairo_text_cluster_t* clusters, int& cluster_count, int glyphs, int& bytes) {
+  int kept = 0, glyphs_so_far = 0;
+  bytes = 0;
+  while (kept < cluster_count && glyphs_so_far + clusters[kept].num_glyphs <= glyphs) {
+    glyphs_so_far += clusters[kept].num_glyphs;
+    bytes += clusters[kept].num_bytes;
+    ++kept;
+  }
+  cluster_count = kept;
+}
+
+void draw_run(cairo_t* cr, const pcl::TextRun& run, double left) {
+  cairo_select_font_face(cr, label_face, CAIRO_FONT_SLANT_NORMAL,
+                         run.font.weight > 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, drawn_size(run.font.points * dots_per_inch / points_per_inch));
+  std::string text = shown_text(run);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  cairo_glyph_t* glyphs = nullptr;
+  cairo_text_cluster_t* clusters = nullptr;
+  int glyph_count = 0, cluster_count = 0, bytes = 0;
+  cairo_text_cluster_flags_t flags{};
+  if (cairo_scaled_font_text_to_glyphs(font, left + run.x_dots, run.y_dots, text.data(), static_cast<int>(text.size()),
+                                       &glyphs, &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
+    int kept = glyphs_within(font, glyphs, glyph_count, left + run.right_limit_dots);
+    keep_clusters(clusters, cluster_count, kept, bytes);
+    cairo_show_text_glyphs(cr, text.data(), bytes, glyphs, kept, clusters, cluster_count, flags);
+  }
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+}
+
 void draw_runs(cairo_t* cr, const Sheet& sheet) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const pcl::TextRun& run : sheet.runs) {
-    cairo_select_font_face(cr, label_face, CAIRO_FONT_SLANT_NORMAL,
-                           run.font.weight > 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, drawn_size(run.font.points * dots_per_inch / points_per_inch));
-    cairo_move_to(cr, sheet.left_offset_dots + run.x_dots, run.y_dots);
-    cairo_show_text(cr, shown_text(run).c_str());
-  }
+  for (const pcl::TextRun& run : sheet.runs) draw_run(cr, run, sheet.left_offset_dots);
 }
 
 void draw_paper(cairo_t* cr, const Sheet& sheet) {

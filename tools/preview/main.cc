@@ -22,6 +22,7 @@
 #include "preview/sheet_look.h"
 #include "preview/sheet_outputs.h"
 #include "preview/warnings.h"
+#include "version.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ int draw_job(const Request& request) {
   int sheets = 0;
   pcl::ModelOptions options;
   options.paper = request.paper;
-  options.unknown = pcl::UnknownCommands::error;
+  options.unknown = pcl::UnknownCommands::skip;
   pcl::ModelPrinter printer(options, [&](const pcl::Sheet& sheet) {
     warn_about(sheet, warnings);
     ++sheets;
@@ -132,7 +133,6 @@ int draw_job(const Request& request) {
   if (unread) return failed("cannot read " + shown_path + ": " + *unread);
   if (!output->failed()) printer.finish();
   warnings.finish();
-  if (printer.error()) return failed(shown_path + ": " + printer.error()->describe());
   report_skipped(shown_path, printer.facts());
   if (sheets == 0) return failed(shown_path + ": the job prints no sheet");
   if (auto failure = output->finish(sheets)) return failed(*failure);
@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
     std::fputs(preview::usage, stderr);
     return 2;
   }
+  if (request.version) {
+    std::fputs("kesto-preview, version " KESTO_VERSION "\n", stdout);
+    return finish_standard_output(0);
+  }
   if (request.help) {
     std::fputs(preview::usage, stdout);
     std::fputs(preview::help, stdout);
@@ -165,6 +169,9 @@ int main(int argc, char** argv) {
   bool needs_cairo = request.format == Format::pdf || request.format == Format::png;
   if (needs_cairo && !preview::cairo_formats_available()) {
     return failed("this kesto-preview was built without cairo: PDF and PNG output are off");
+  }
+  if (needs_cairo) {
+    if (auto missing = preview::fonts_missing()) return failed(*missing);
   }
   int status = draw_job(request);
   preview::release_drawing_caches();

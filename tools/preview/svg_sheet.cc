@@ -129,11 +129,20 @@ void draw_rectangles(std::string& svg, const Sheet& sheet, double left) {
   }
 }
 
+// The picture cannot measure the face, so a run is clipped at the right
+// margin it keeps: what the printer drops is not shown, though a part of
+// the character that crosses the margin may be.
 void draw_runs(std::string& svg, const Sheet& sheet, double left) {
+  int number_on_sheet = 0;
   for (const pcl::TextRun& run : sheet.runs) {
     double size = drawn_size(run.font.points * dots_per_inch / points_per_inch);
-    svg += "<text class=\"proportional\" x=\"" + number(left + run.x_dots) + "\" y=\"" + number(run.y_dots) +
-           "\" style=\"font-size:" + number(size) + "px" + (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
+    std::string clip = "margin-" + std::to_string(sheet.number) + "-" + std::to_string(++number_on_sheet);
+    svg += "<clipPath id=\"" + clip + "\"><rect x=\"" + number(left + run.x_dots) + "\" y=\"" +
+           number(run.y_dots - 2 * size) + "\" width=\"" + number(std::max(0.0, run.right_limit_dots - run.x_dots)) +
+           "\" height=\"" + number(3 * size) + "\"/></clipPath>\n";
+    svg += "<text class=\"proportional\" clip-path=\"url(#" + clip + ")\" x=\"" + number(left + run.x_dots) +
+           "\" y=\"" + number(run.y_dots) + "\" style=\"font-size:" + number(size) + "px" +
+           (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
     append_escaped(svg, shown_text(run));
     svg += "</text>\n";
   }
