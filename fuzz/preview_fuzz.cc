@@ -33,13 +33,15 @@ constexpr std::size_t small_memories[4] = {200000, 1, 7, 40};
 
 bool same_glyph(const pcl::Glyph& a, const pcl::Glyph& b) {
   return a.byte == b.byte && a.character == b.character && a.x_dots == b.x_dots && a.y_dots == b.y_dots &&
-         a.width_dots == b.width_dots && a.font_slot == b.font_slot;
+         a.width_dots == b.width_dots && a.font_slot == b.font_slot && a.weight == b.weight && a.style == b.style &&
+         a.underline == b.underline;
 }
 
 bool same_sheet(const pcl::Sheet& a, const pcl::Sheet& b) {
   if (a.number != b.number || a.leaf != b.leaf || a.side != b.side || a.end != b.end || a.paper != b.paper ||
       a.landscape != b.landscape || a.glyphs.size() != b.glyphs.size() || a.lost.size() != b.lost.size() ||
       a.runs.size() != b.runs.size() || a.rectangles.size() != b.rectangles.size() ||
+      a.underlines.size() != b.underlines.size() ||
       a.dropped_marks != b.dropped_marks || a.lost_unlisted != b.lost_unlisted) {
     return false;
   }
@@ -53,7 +55,8 @@ bool same_sheet(const pcl::Sheet& a, const pcl::Sheet& b) {
 }
 
 void check_page_memory(const pcl::Sheet& sheet, std::size_t memory) {
-  std::size_t marks = sheet.glyphs.size() + sheet.lost.size() + sheet.lost_unlisted + sheet.rectangles.size();
+  std::size_t marks = sheet.glyphs.size() + sheet.lost.size() + sheet.lost_unlisted + sheet.rectangles.size() +
+                      sheet.underlines.size();
   for (const pcl::TextRun& run : sheet.runs) marks += run.text.size();
   if (marks > memory) fail("a page holds more than its memory");
   if (sheet.lost.size() > pcl::lost_listed_per_page) fail("more lost characters listed than a page lists");

@@ -612,6 +612,32 @@ TEST_F(Preview, WithoutFontsItSaysSoInsteadOfDrawingTextThatCopiesAsGarbage) {
   EXPECT_EQ(preview(path + " -o " + dir.path() + "/job.svg").status, 0);
 }
 
+TEST_F(Preview, BoldItalicAndUnderlinedTextIsDrawnSo) {
+  // A keyword in bold, a comment in italic, a word underlined.
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write("job.pcl", page + "\033(s3Bint\033(s0B x; \033(s1S/* note */\033(s0S \033&d0Dlink\033&d@ end\f\033E");
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_NE(picture.find("font-weight=\"bold\">int</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("font-style=\"oblique\">/* note */</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find(">x;</text>"), std::string::npos) << picture;
+  // "link" at column 23 (the paper's offset of 60 dots and 18-dot cells),
+  // four cells, 5 dots below the baseline of row 0.
+  EXPECT_NE(picture.find("<rect class=\"underline\" x=\"" + std::to_string(60 + 23 * 18) +
+                         "\" y=\"206.25\" width=\"72\" height=\"3\"/>"),
+            std::string::npos)
+      << picture;
+  EXPECT_EQ(count(picture, "class=\"underline\""), 1u);
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdffonts") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::string fonts = text_of("pdffonts " + dir.path() + "/job.pdf");
+  for (const char* face : {"DejaVuSansMono ", "DejaVuSansMono-Bold ", "DejaVuSansMono-Oblique "}) {
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+  }
+  EXPECT_NE(text_of("pdftotext " + dir.path() + "/job.pdf -").find("int x; /* note */ link end"), std::string::npos);
+}
+
 // --- Mistakes and failures ----------------------------------------------
 
 TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {

@@ -648,5 +648,78 @@ TEST(Printer, TextAfterProportionalTextGoesOnFromAGuessWhenPassingOver) {
   EXPECT_EQ(glyph_of(sheet, 'Y')->column, 5);
 }
 
+TEST(Printer, GlyphsCarryTheStrokeWeightStyleAndTypefaceOfTheirFont) {
+  struct {
+    const char* what;
+    std::string before;  ///< sent after left_half, before 'a'
+    int weight, style, typeface;
+    bool bold, italic;
+  } cases[] = {
+      {"medium and upright after the header", "", 0, 0, 4099, false, false},
+      {"bold", "\033(s3B", 3, 0, 4099, true, false},
+      {"italic", "\033(s1S", 0, 1, 4099, false, true},
+      {"both in one sequence, with the typeface", "\033(s3b1s4102T", 3, 1, 4102, true, true},
+      {"a light weight is not bold", "\033(s-3B", -3, 0, 4099, false, false},
+      {"condensed italic is italic", "\033(s5S", 0, 5, 4099, false, true},
+      {"condensed alone is upright", "\033(s4S", 0, 4, 4099, false, false},
+      {"back to medium", "\033(s3B\033(s0B", 0, 0, 4099, false, false},
+      {"the secondary font keeps its own", "\033)s3B", 0, 0, 4099, false, false},
+      {"until SO selects it", "\033)s3b1S\016", 3, 1, 4099, true, true},
+      {"a reset brings back medium upright", "\033(s3B\033E" + header.substr(2) + left_half, 0, 0, 4099, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(left_half + c.before + "a");
+    const Glyph* a = glyph_of(sheet, 'a');
+    ASSERT_NE(a, nullptr) << c.what;
+    EXPECT_EQ(a->weight, c.weight) << c.what;
+    EXPECT_EQ(a->style, c.style) << c.what;
+    EXPECT_EQ(a->typeface, c.typeface) << c.what;
+    EXPECT_EQ(a->bold(), c.bold) << c.what;
+    EXPECT_EQ(a->italic(), c.italic) << c.what;
+  }
+}
+
+// The underlines of a sheet as "column+cells" strokes, and each glyph's mode.
+std::string strokes(const Sheet& sheet) {
+  std::string text;
+  for (const UnderlineStroke& stroke : sheet.underlines) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(static_cast<int>(stroke.x_dots / cell)) + "+" +
+            std::to_string(static_cast<int>(stroke.width_dots / cell)) +
+            (stroke.mode == Underline::floating ? "f" : "");
+  }
+  return text;
+}
+
+TEST(Printer, UnderlineRunsUnderCharactersAndBlanksWhileItIsOn) {
+  struct {
+    const char* what;
+    std::string page;  ///< after left_half
+    std::string strokes;
+    Underline on_a;
+  } cases[] = {
+      {"none by default", "a b", "", Underline::none},
+      {"fixed: one stroke under characters and the blank between", "\033&d0Da b\033&d@c", "5+3", Underline::fixed},
+      {"a value left out is fixed", "\033&dDab", "5+2", Underline::fixed},
+      {"floating", "\033&d3Da", "5+1f", Underline::floating},
+      {"a change of mode starts a new stroke", "\033&d0Da\033&d3Db", "5+1 6+1f", Underline::fixed},
+      {"a cursor move is not underlined", "\033&d0Da\033*p+36Xb", "5+1 8+1", Underline::fixed},
+      {"other values are ignored", "\033&d1Da", "", Underline::none},
+      {"ESC &d@ ends it", "\033&d0D\033&d@a", "", Underline::none},
+      {"a reset ends it", "\033&d0D\033E" + header.substr(2) + left_half + "a", "", Underline::none},
+      {"characters lost at the margin are not underlined", "\033&d0D" + std::string(81, 'a') + "bc", "5+81",
+       Underline::fixed},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(left_half + c.page);
+    EXPECT_EQ(strokes(sheet), c.strokes) << c.what;
+    const Glyph* a = glyph_of(sheet, 'a');
+    ASSERT_NE(a, nullptr) << c.what;
+    EXPECT_EQ(a->underline, c.on_a) << c.what;
+    for (const UnderlineStroke& stroke : sheet.underlines) EXPECT_EQ(stroke.y_dots, a->y_dots) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kesto::pcl

@@ -76,6 +76,10 @@ enum class PageEnd {
   end_of_data,    ///< the job ended with marks on an unfinished page
 };
 
+/// ESC &d#D: 0 a fixed underline, 3 one that floats below the line's
+/// lowest descender; ESC &d@ ends it.
+enum class Underline { none, fixed, floating };
+
 /// One character of a fixed-pitch font. Positions are in dots (1/300 inch)
 /// from the top-left corner of the logical page, to the cell's left edge
 /// and the baseline; row and column count lines and cells as the printer
@@ -89,6 +93,15 @@ struct Glyph {
   double width_dots = 0;  ///< of the cell
   double column = 0;  ///< cells of the current pitch from the logical page's left edge
   double row = 0;     ///< lines of the current spacing from the top margin; halves after ESC =
+  /// The font's stroke weight (ESC (s#B): 0 medium, 1 to 7 bolder, -1 to -7 lighter.
+  int weight = 0;
+  /// The font's style (ESC (s#S): its posture is style % 4, 0 upright, 1 italic, 2 alternate italic.
+  int style = 0;
+  int typeface = 4099;  ///< ESC (s#T
+  Underline underline = Underline::none;
+  /// Drawn bold (weight 1 or more) and italic (an italic posture).
+  bool bold() const { return weight > 0; }
+  bool italic() const { return style % 4 == 1 || style % 4 == 2; }
 };
 
 /// A character that did not print: its cell would have crossed the right
@@ -120,6 +133,17 @@ struct TextRun {
   double right_limit_dots = 0;  ///< the right margin in force, from the logical page's left edge
   Font font;  ///< as the run started: a change of symbol set alone goes on in the same run
   FontSlot font_slot = FontSlot::primary;
+  Underline underline = Underline::none;  ///< as the run started
+};
+
+/// An underline as the printer draws it: along the cells that characters
+/// and blanks took while underlining was on, on their baseline; the next
+/// cell on the same line and in the same mode lengthens it.
+struct UnderlineStroke {
+  double x_dots = 0;
+  double y_dots = 0;  ///< the baseline it is drawn below
+  double width_dots = 0;
+  Underline mode = Underline::fixed;
 };
 
 struct Rectangle {
@@ -153,6 +177,7 @@ struct Sheet {
   std::size_t lost_unlisted = 0;  ///< lost characters past those listed
   std::vector<TextRun> runs;
   std::vector<Rectangle> rectangles;
+  std::vector<UnderlineStroke> underlines;
   std::size_t dropped_marks = 0;  ///< marks past the page memory (ModelOptions::marks_per_page)
   PageEnd end = PageEnd::form_feed;
 };

@@ -226,6 +226,18 @@ Fault unit_of_measure(PrinterState& state, const EscapeSequence& sequence, const
   return std::nullopt;
 }
 
+// ESC &d#D and ESC &d@; other values are ignored.
+Fault underlining(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter == '@') {
+    state.underline = Underline::none;
+    return std::nullopt;
+  }
+  if (parameter.letter != 'D') return unsupported_command(sequence, parameter);
+  if (parameter.value.ten_thousandths == 0) state.underline = Underline::fixed;
+  if (parameter.value.ten_thousandths == 3 * 10000) state.underline = Underline::floating;
+  return std::nullopt;
+}
+
 using Handler = Fault (*)(PrinterState&, const EscapeSequence&, const Parameter&);
 
 Handler handler_for(char kind, char group) {
@@ -238,6 +250,7 @@ Handler handler_for(char kind, char group) {
   if (kind == '*' && group == 't') return raster_resolution;
   if (kind == '&' && group == 'k') return horizontal_motion;
   if (kind == '&' && group == 'u') return unit_of_measure;
+  if (kind == '&' && group == 'd') return underlining;
   return nullptr;
 }
 

@@ -25,7 +25,27 @@ Glyph glyph_at(const PrinterState& state, unsigned char byte, char32_t character
   // An HMI of 0 overprints every character in column 0.
   glyph.column = state.hmi == 0 ? 0 : static_cast<double>(state.cursor.x) / static_cast<double>(state.hmi);
   glyph.row = static_cast<double>(state.cursor.y - first_line(state)) / static_cast<double>(state.vmi);
+  const Font& font = state.font();
+  glyph.weight = font.weight;
+  glyph.style = font.style;
+  glyph.typeface = font.typeface;
+  glyph.underline = state.underline;
   return glyph;
+}
+
+// A cell crossed while underlining is on, a character's or a blank's.
+void underline_cell(PrinterState& state, int64_t from, int64_t to) {
+  if (state.underline == Underline::none || to <= from) return;
+  std::vector<UnderlineStroke>& strokes = state.page.underlines;
+  double x = x_dots(from), y = y_dots(state.cursor.y), width = x_dots(to - from);
+  if (!strokes.empty()) {
+    UnderlineStroke& last = strokes.back();
+    if (last.y_dots == y && last.mode == state.underline && std::abs(last.x_dots + last.width_dots - x) < 1e-9) {
+      last.width_dots += width;
+      return;
+    }
+  }
+  if (take_mark(state)) strokes.push_back({x, y, width, state.underline});
 }
 
 // Where proportional text is guessed to end: half an em a character, about
@@ -42,6 +62,7 @@ void add_to_run(PrinterState& state, unsigned char byte, const Printed& printed)
     run.right_limit_dots = x_dots(state.right_margin);
     run.font = state.font();
     run.font_slot = state.font_slot;
+    run.underline = state.underline;
     state.page.runs.push_back(run);
     state.run_open = true;
   }
@@ -129,6 +150,7 @@ void reset_printer(PrinterState& state) {
   state.vmi = y_per_inch / 6;
   state.fonts[0] = state.fonts[1] = Font{};
   state.font_slot = FontSlot::primary;
+  state.underline = Underline::none;
   take_font_hmi(state);
   state.perforation_skip = true;
   state.saved.clear();
@@ -150,6 +172,8 @@ void start_new_page(Sheet& page) {
   next.lost = std::move(page.lost);
   next.runs = std::move(page.runs);
   next.rectangles = std::move(page.rectangles);
+  next.underlines = std::move(page.underlines);
+  next.underlines.clear();
   next.glyphs.clear();
   next.lost.clear();
   next.runs.clear();
@@ -206,6 +230,7 @@ Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
   int64_t cell_end = state.cursor.x + state.hmi;
   bool past_edge = cell_end > state.page_width;
   if (printed.effect == ByteEffect::character) place_glyph(state, glyph_at(state, byte, printed.character), past_edge, cell_end);
+  if (!past_edge && cell_end <= state.right_margin) underline_cell(state, state.cursor.x, cell_end);
   // A lost character still takes its cell, so each one keeps its own column.
   state.cursor.x = cell_end;
   return std::nullopt;

@@ -48,6 +48,7 @@ struct PrinterState {
   std::vector<Cursor> saved;
   Font fonts[2];  ///< primary, secondary
   FontSlot font_slot = FontSlot::primary;
+  Underline underline = Underline::none;
   RectangleSettings rectangle;
   bool duplex = false;
   Side next_side = Side::front;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,7 @@ using pcl::Sheet;
 // starts a new run, so the work stays that of the characters printed
 // whatever the pitch.
 struct CellRun {
-  double y;
-  double cell;
+  LineKey look;
   std::string text;        ///< UTF-8
   std::vector<double> xs;  ///< one per character
 };
@@ -39,18 +39,18 @@ void add_character(CellRun& run, char32_t character, double x) {
 }
 
 std::vector<CellRun> cell_runs(const std::vector<Glyph>& glyphs, double left) {
-  std::map<std::pair<double, double>, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
+  std::map<LineKey, std::vector<const Glyph*>> lines;
+  for (const Glyph& glyph : glyphs) lines[line_key(glyph)].push_back(&glyph);
   std::vector<CellRun> runs;
   for (auto& [key, line] : lines) {
-    auto [y, cell] = key;
+    double cell = key.cell;
     std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
     double next_x = 0;
     for (const Glyph* glyph : line) {
       double blanks = (glyph->x_dots - next_x) / cell;
       bool whole = blanks > -0.001 && std::abs(blanks - std::round(blanks)) < 0.001;
       if (runs.empty() || glyph == line.front() || !whole || blanks > most_padded_blanks) {
-        runs.push_back({y, cell, "", {}});
+        runs.push_back({key, "", {}});
       } else {
         for (int i = 0; i < std::lround(blanks); ++i) add_character(runs.back(), U' ', left + next_x + i * cell);
       }
@@ -70,9 +70,11 @@ void set_unhinted_metrics(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
-void set_fixed_font(cairo_t* cr, double cell) {
+void set_fixed_font(cairo_t* cr, const LineKey& look) {
   constexpr double probe_size = 100;
-  cairo_select_font_face(cr, fixed_face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  double cell = look.cell;
+  cairo_select_font_face(cr, fixed_face, look.italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                         look.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, probe_size);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, "0", &extents);
@@ -86,7 +88,7 @@ void show_run(cairo_t* cr, const CellRun& run) {
   cairo_text_cluster_t* clusters = nullptr;
   int cluster_count = 0;
   cairo_text_cluster_flags_t flags{};
-  cairo_status_t status = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, run.y, run.text.data(),
+  cairo_status_t status = cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, run.look.y, run.text.data(),
                                                            static_cast<int>(run.text.size()), &glyphs, &glyph_count,
                                                            &clusters, &cluster_count, &flags);
   // The toy font interface maps one character to one glyph; should a face
@@ -96,7 +98,7 @@ void show_run(cairo_t* cr, const CellRun& run) {
     double shift = run.xs.front() - (glyph_count > 0 ? glyphs[0].x : 0);
     for (int i = 0; i < glyph_count; ++i) {
       glyphs[i].x = one_to_one ? run.xs[i] : glyphs[i].x + shift;
-      glyphs[i].y = run.y;
+      glyphs[i].y = run.look.y;
     }
     cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()), glyphs, glyph_count, clusters,
                            cluster_count, flags);
@@ -106,12 +108,22 @@ void show_run(cairo_t* cr, const CellRun& run) {
 }
 
 void draw_glyphs(cairo_t* cr, const std::vector<Glyph>& glyphs, double left) {
-  double font_cell = -1;
+  std::optional<LineKey> font_look;
   for (const CellRun& run : cell_runs(glyphs, left)) {
-    if (run.cell != font_cell) set_fixed_font(cr, run.cell);
-    font_cell = run.cell;
+    bool same_face = font_look && font_look->cell == run.look.cell && font_look->bold == run.look.bold &&
+                     font_look->italic == run.look.italic;
+    if (!same_face) set_fixed_font(cr, run.look);
+    font_look = run.look;
     show_run(cr, run);
   }
+}
+
+void draw_underlines(cairo_t* cr, const Sheet& sheet) {
+  for (const pcl::UnderlineStroke& stroke : sheet.underlines) {
+    Bar bar = underline_bar(stroke, sheet.left_offset_dots);
+    cairo_rectangle(cr, bar.x, bar.y, bar.width, bar.height);
+  }
+  cairo_fill(cr);
 }
 
 void draw_rectangles(cairo_t* cr, const Sheet& sheet) {
@@ -168,6 +180,17 @@ void draw_run(cairo_t* cr, const pcl::TextRun& run, double left) {
     int kept = glyphs_within(font, glyphs, glyph_count, left + run.right_limit_dots);
     keep_clusters(clusters, cluster_count, kept, bytes);
     cairo_show_text_glyphs(cr, text.data(), bytes, glyphs, kept, clusters, cluster_count, flags);
+    if (run.underline != pcl::Underline::none && kept > 0) {
+      double end = kept < glyph_count ? glyphs[kept].x : left + run.right_limit_dots;
+      if (kept == glyph_count) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(font, &glyphs[kept - 1], 1, &extents);
+        end = glyphs[kept - 1].x + extents.x_advance;
+      }
+      Bar bar = underline_bar({run.x_dots, run.y_dots, end - left - run.x_dots, run.underline}, left);
+      cairo_rectangle(cr, bar.x, bar.y, bar.width, bar.height);
+      cairo_fill(cr);
+    }
   }
   cairo_glyph_free(glyphs);
   cairo_text_cluster_free(clusters);
@@ -220,6 +243,7 @@ void draw_printed(cairo_t* cr, const Sheet& sheet) {
   draw_runs(cr, sheet);
   cairo_set_source_rgb(cr, 0, 0, 0);
   draw_glyphs(cr, sheet.glyphs, sheet.left_offset_dots);
+  draw_underlines(cr, sheet);
   cairo_restore(cr);
 }
 

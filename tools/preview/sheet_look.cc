@@ -6,6 +6,13 @@
 
 namespace kesto::preview {
 
+LineKey line_key(const pcl::Glyph& glyph) { return {glyph.y_dots, glyph.width_dots, glyph.bold(), glyph.italic()}; }
+
+Bar underline_bar(const pcl::UnderlineStroke& stroke, double left) {
+  double below = stroke.mode == pcl::Underline::floating ? 7 : 5;
+  return {left + stroke.x_dots, stroke.y_dots + below, stroke.width_dots, 3};
+}
+
 double drawn_size(double em_dots) { return std::clamp(em_dots, 1.0, 10 * dots_per_inch); }
 
 // The character the printer drew for the byte, in the symbol set in force.

@@ -4,6 +4,7 @@
 // writer and the cairo drawing both take them from here.
 #pragma once
 
+#include <compare>
 #include <string>
 
 #include "pcl/page_model.h"
@@ -31,6 +32,27 @@ inline constexpr double fixed_face_advance = 1233.0 / 2048;
 /// held between a dot and ten inches, which font engines take, whatever
 /// cell or height a job gives.
 double drawn_size(double em_dots);
+
+/// Glyphs are drawn in runs along a line: those of one baseline, one cell
+/// width and one face.
+struct LineKey {
+  double y;
+  double cell;
+  bool bold;
+  bool italic;
+  auto operator<=>(const LineKey&) const = default;
+};
+LineKey line_key(const pcl::Glyph& glyph);
+
+/// Where an underline is drawn: a bar below the baseline, a floating one a
+/// little lower, as the printer puts it below the line's descenders.
+struct Bar {
+  double x;
+  double y;
+  double width;
+  double height;
+};
+Bar underline_bar(const pcl::UnderlineStroke& stroke, double left);
 
 /// The character the printer draws for the glyph. Every picture asks this
 /// one function, so a symbol set in the page model changes them all here.

@@ -69,23 +69,22 @@ void append_escaped(std::string& svg, std::string_view text) {
 // monospace face at the size below advances by exactly one cell.
 struct GlyphRun {
   double x;
-  double y;
-  double cell;
+  LineKey look;
   std::string text;
 };
 
 std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
-  std::map<std::pair<double, double>, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
+  std::map<LineKey, std::vector<const Glyph*>> lines;
+  for (const Glyph& glyph : glyphs) lines[line_key(glyph)].push_back(&glyph);
   std::vector<GlyphRun> runs;
-  for (auto& [line_key, line] : lines) {
-    auto [y, cell] = line_key;
+  for (auto& [look, line] : lines) {
+    double cell = look.cell;
     std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
     double next_x = -1;
     for (const Glyph* glyph : line) {
       double gap = glyph->x_dots - next_x;
       bool continues = next_x >= 0 && (std::abs(gap) < 0.01 || std::abs(gap - cell) < 0.01);
-      if (!continues) runs.push_back({glyph->x_dots, y, cell, ""});
+      if (!continues) runs.push_back({glyph->x_dots, look, ""});
       if (continues && gap > 0.01) runs.back().text += ' ';
       append_utf8(runs.back().text, shown_character(*glyph));
       next_x = glyph->x_dots + cell;
@@ -96,8 +95,12 @@ std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
 
 void draw_glyphs(std::string& svg, const std::vector<Glyph>& glyphs, double left, const char* colour) {
   for (const GlyphRun& run : glyph_runs(glyphs)) {
-    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.y) + "\" fill=\"" + colour + "\"";
-    if (std::abs(run.cell - usual_cell) > 0.01) svg += " font-size=\"" + number(drawn_size(run.cell / fixed_face_advance)) + "\"";
+    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.look.y) + "\" fill=\"" + colour + "\"";
+    if (std::abs(run.look.cell - usual_cell) > 0.01) {
+      svg += " font-size=\"" + number(drawn_size(run.look.cell / fixed_face_advance)) + "\"";
+    }
+    if (run.look.bold) svg += " font-weight=\"bold\"";
+    if (run.look.italic) svg += " font-style=\"oblique\"";
     svg += ">";
     append_escaped(svg, run.text);
     svg += "</text>\n";
@@ -122,6 +125,14 @@ std::string grey_for(const pcl::Rectangle& box) {
   return colour;
 }
 
+void draw_underlines(std::string& svg, const Sheet& sheet, double left) {
+  for (const pcl::UnderlineStroke& stroke : sheet.underlines) {
+    Bar bar = underline_bar(stroke, left);
+    svg += "<rect class=\"underline\" x=\"" + number(bar.x) + "\" y=\"" + number(bar.y) + "\" width=\"" +
+           number(bar.width) + "\" height=\"" + number(bar.height) + "\"/>\n";
+  }
+}
+
 void draw_rectangles(std::string& svg, const Sheet& sheet, double left) {
   for (const pcl::Rectangle& box : sheet.rectangles) {
     svg += "<rect x=\"" + number(left + box.x_dots) + "\" y=\"" + number(box.y_dots) + "\" width=\"" +
@@ -142,7 +153,7 @@ void draw_runs(std::string& svg, const Sheet& sheet, double left) {
            "\" height=\"" + number(3 * size) + "\"/></clipPath>\n";
     svg += "<text class=\"proportional\" clip-path=\"url(#" + clip + ")\" x=\"" + number(left + run.x_dots) +
            "\" y=\"" + number(run.y_dots) + "\" style=\"font-size:" + number(size) + "px" +
-           (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
+           (run.font.weight > 0 ? ";font-weight:bold" : "") + (run.underline != pcl::Underline::none ? ";text-decoration:underline" : "") + "\">";
     append_escaped(svg, shown_text(run));
     svg += "</text>\n";
   }
@@ -180,6 +191,7 @@ std::string svg_sheet(const Sheet& sheet) {
   draw_rectangles(svg, sheet, left);
   draw_runs(svg, sheet, left);
   draw_glyphs(svg, sheet.glyphs, left, "black");
+  draw_underlines(svg, sheet, left);
   draw_lost(svg, sheet);
   svg += "</g>\n</svg>\n";
   return svg;
