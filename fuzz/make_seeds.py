@@ -84,6 +84,18 @@ jobs = {
     "overprint": b"\x1bE\x1b&k0H" + b"x" * 300 + b"\f",
     "proportional": kesto_header + b"\x1b(s1P" + b"words" + b"\x1b(s0Pafter\x1b*c10a10b0P\f",
 }
+def be16(value):
+    return bytes([value >> 8 & 0xff, value & 0xff])
+
+# A landscape bitmap soft font (header format 0) with a class 1 and a class 2
+# character, selected by its ID, and a continuation block.
+font_header = (be16(64) + bytes([0, 1, 0, 0]) + be16(28) + be16(18) + be16(35) + bytes([1, 0]) + be16(341) +
+               be16(72) + be16(140)).ljust(64, b"\0")
+class1 = bytes([4, 0, 14, 1, 1, 0]) + be16(0x10000 - 28) + be16(25) + be16(30) + be16(20) + be16(72) + b"\xff" * 80
+class2 = bytes([4, 0, 14, 2, 1, 0]) + be16(2) + be16(5) + be16(3) + be16(2) + be16(100) + bytes([0, 0, 1, 2, 0, 2, 1])
+jobs["soft_font"] = (kesto_header + left_half + b"\x1b*c3D\x1b)s64W" + font_header + b"\x1b*c65E\x1b(s96W" + class1 +
+                     b"\x1b*c66E\x1b(s23W" + class2 + b"\x1b(3XABA\x1b(10U\x1b(s0p17h0s0b4099Tx\x1b)3X\x0eAB\x0f" +
+                     b"\x1b(s4W\x04\x01\xff\xff\x1b*c3F\x1bE\x1b(3XA\f")
 for name, job in jobs.items():
     write("preview_fuzz", name, bytes([0]) + job)
     write("preview_fuzz", name + "_pieces", bytes([0x15]) + job)

@@ -34,7 +34,9 @@ constexpr std::size_t small_memories[4] = {200000, 1, 7, 40};
 bool same_glyph(const pcl::Glyph& a, const pcl::Glyph& b) {
   return a.byte == b.byte && a.character == b.character && a.x_dots == b.x_dots && a.y_dots == b.y_dots &&
          a.width_dots == b.width_dots && a.font_slot == b.font_slot && a.weight == b.weight && a.style == b.style &&
-         a.underline == b.underline;
+         a.underline == b.underline && a.soft_font == b.soft_font && (a.soft == nullptr) == (b.soft == nullptr) &&
+         (a.soft == nullptr || (a.soft->rows == b.soft->rows && a.soft->left_dots == b.soft->left_dots &&
+                                a.soft->top_dots == b.soft->top_dots));
 }
 
 bool same_sheet(const pcl::Sheet& a, const pcl::Sheet& b) {

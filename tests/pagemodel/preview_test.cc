@@ -423,6 +423,68 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
   }
 }
 
+// A job that downloads a landscape soft font whose 'A' is a solid block
+// 20 dots across and 30 down the page, 28 of them above the baseline, and
+// prints "AxA" from column 5 of row 0, x in the printer's own font.
+std::string soft_font_job() {
+  auto be16 = [](unsigned value) { return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xff)}; };
+  std::string header = be16(64) + '\0' + '\1' + '\0' + '\0' + be16(28) + be16(18) + be16(35) + '\1' + '\0' +
+                       be16(341) + be16(72) + be16(140);
+  header.resize(64, '\0');
+  // Physical rows of 30 dots, 20 of them; the left offset -28 puts the block 28 dots above the baseline.
+  std::string block = std::string("\4\0\16\1\1\0", 6) + be16(0x10000 - 28) + be16(25) + be16(30) + be16(20) +
+                      be16(72) + std::string(80, '\xff');
+  return "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r\033*c3D\033)s64W" + header +
+         "\033*c65E\033(s" + std::to_string(block.size()) + "W" + block + "\033(3XA\033(10U\033(s0p17h0s0b4099Tx\033(3XA\f\033E";
+}
+
+bool dark_at(const std::string& png, int x, int y) {
+#if KESTO_PREVIEW_WITH_CAIRO
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  bool dark = false;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(image) &&
+      y < cairo_image_surface_get_height(image)) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    auto pixel = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(image))[x];
+    dark = (pixel & 0xff) < 128;
+  }
+  cairo_surface_destroy(image);
+  return dark;
+#else
+  (void)png;
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
+TEST_F(Preview, SoftFontCharactersAreDrawnFromTheirDots) {
+  std::string path = dir.write("job.pcl", soft_font_job());
+  pcl::PageModel model = pcl::model_of(soft_font_job());
+  ASSERT_EQ(model.sheets.size(), 1u);
+  ASSERT_EQ(model.sheets[0].glyphs.size(), 3u);
+  const pcl::Glyph& a = model.sheets[0].glyphs[0];
+  ASSERT_TRUE(a.soft);
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_EQ(count(picture, "<defs><path id=\"soft-1-1\""), 1u) << picture;
+  EXPECT_EQ(count(picture, "<use href=\"#soft-1-1\""), 2u);
+  EXPECT_NE(picture.find(">x</text>"), std::string::npos);
+  SKIP_WITHOUT_CAIRO();
+  // The block's centre in dots from the paper's corner, and a place left of it.
+  const int x = static_cast<int>(60 + a.x_dots + a.soft->left_dots + 10);
+  const int y = static_cast<int>(a.y_dots - a.soft->top_dots + 15);
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.png").status, 0);
+  EXPECT_TRUE(dark_at(dir.path() + "/job.png", x / 2, y / 2 + 35));
+  EXPECT_FALSE(dark_at(dir.path() + "/job.png", (x - 20) / 2, y / 2 + 35));
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  text_of("pdftoppm -r 300 -png -singlefile " + dir.path() + "/job.pdf " + dir.path() + "/page");
+  EXPECT_TRUE(dark_at(dir.path() + "/page.png", x, y));
+  EXPECT_FALSE(dark_at(dir.path() + "/page.png", x - 20, y));
+}
+
 // --- Standard input and output; the picture directory -------------------
 
 TEST_F(Preview, ReadsStandardInputAndWritesStandardOutput) {

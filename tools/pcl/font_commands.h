@@ -14,6 +14,8 @@ void begin_font_command(PrinterState& state, const EscapeSequence& sequence);
 [[nodiscard]] Fault apply_font_parameter(PrinterState& state, const EscapeSequence& sequence,
                                          const Parameter& parameter);
 void end_font_command(PrinterState& state, const EscapeSequence& sequence);
+/// Reads the font header or character whose data has all come.
+[[nodiscard]] Fault complete_download(PrinterState& state);
 /// SO selects the secondary font, SI the primary one.
 void shift_font(PrinterState& state, FontSlot slot);
 

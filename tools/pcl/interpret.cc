@@ -112,6 +112,10 @@ void ModelPrinter::Impl::parameter() {
   if (in_hpgl && sequence.kind != '%') return;
   Fault failed = apply_parameter(state, sequence, parameter);
   if (failed) scanner.expect_data(skipped_data_length(sequence, parameter));
+  if (!failed && state.download != Download::none) {
+    scanner.expect_data(state.download_length);
+    if (state.download_length == 0) failed = complete_download(state);
+  }
   fault(std::move(failed));
   if (parameter.last && !scanner.in_data()) end_sequence(state, sequence);
 }
@@ -136,6 +140,10 @@ void ModelPrinter::Impl::scanned(Scanned what, unsigned char byte, std::size_t o
 std::size_t ModelPrinter::Impl::take_data(std::string_view bytes, std::size_t at) {
   std::size_t count = std::min(scanner.data_left(), bytes.size() - at);
   scanner.data_taken(count);
+  if (state.download != Download::none) {
+    state.download_data.append(bytes.substr(at, count));
+    if (!scanner.in_data()) fault(complete_download(state));
+  }
   if (!scanner.in_data() && scanner.parameter().last) end_sequence(state, scanner.sequence());
   return count;
 }
@@ -175,6 +183,7 @@ bool ModelPrinter::feed(std::string_view bytes) {
 void ModelPrinter::finish() {
   if (impl_->error) return;
   if (!impl_->scanner.at_rest()) impl_->fault(impl_->scanner.unfinished());
+  impl_->state.download = Download::none;
   if (!impl_->error) end_marked_page(impl_->state, PageEnd::end_of_data);
 }
 

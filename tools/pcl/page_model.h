@@ -54,6 +54,9 @@ struct ModelOptions {
   /// page is counted in Sheet::dropped_marks and not kept, as a printer
   /// whose memory is full prints the page without it.
   std::size_t marks_per_page = 200000;
+  /// The memory for soft fonts: bytes of character dots and headers. A
+  /// download past it is refused, as by a printer whose memory is full.
+  std::size_t soft_font_memory = 8 * 1024 * 1024;
 };
 
 /// Which symbol set turns bytes into characters; see symbol_sets.h.
@@ -74,6 +77,24 @@ enum class PageEnd {
   page_side,      ///< a page side selection on a marked page
   overflow,       ///< a line feed ran past the bottom of the logical page
   end_of_data,    ///< the job ended with marks on an unfinished page
+};
+
+/// A character of a downloaded bitmap font (a soft font) as the printer
+/// puts it on the logical page: its dots turned from the font's orientation
+/// to stand upright in the page's, placed from the cursor, which stands at
+/// the left of the character's cell on its baseline.
+struct SoftCharacter {
+  int left_dots = 0;    ///< from the cursor rightwards to the pattern's left column
+  int top_dots = 0;     ///< from the baseline upwards to the pattern's top row
+  int width_dots = 0;   ///< of the pattern, across the logical page
+  int height_dots = 0;  ///< of the pattern, down the logical page
+  int delta_x = 0;      ///< the escapement in quarter dots, for a proportional font
+  /// height_dots rows of (width_dots + 7) / 8 bytes, the leftmost dot in a
+  /// byte's most significant bit, 1 for black.
+  std::vector<unsigned char> rows;
+  bool black(int x, int y) const {
+    return (rows[static_cast<std::size_t>(y) * ((width_dots + 7) / 8) + x / 8] >> (7 - x % 8) & 1) != 0;
+  }
 };
 
 /// ESC &d#D: 0 a fixed underline, 3 one that floats below the line's
@@ -99,6 +120,12 @@ struct Glyph {
   int style = 0;
   int typeface = 4099;  ///< ESC (s#T
   Underline underline = Underline::none;
+  /// Printed in a soft font: its ID (ESC *c#D) and the character's dots,
+  /// which the printer draws in place of a character of its own. The byte
+  /// is the character code; character is 0, the font says nothing of what
+  /// a code means.
+  int soft_font = -1;
+  std::shared_ptr<const SoftCharacter> soft;
   /// Drawn bold (weight 1 or more) and italic (an italic posture).
   bool bold() const { return weight > 0; }
   bool italic() const { return style % 4 == 1 || style % 4 == 2; }
@@ -112,6 +139,7 @@ struct LostGlyph {
 };
 
 struct Font {
+  int soft_id = -1;  ///< a soft font selected by its ID (ESC (#X), or -1 for the printer's own
   SymbolSet symbol_set = SymbolSet::pc8;
   bool proportional = false;
   double pitch = 10;   ///< characters per inch, for fixed spacing

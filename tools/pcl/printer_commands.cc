@@ -25,6 +25,7 @@ int64_t in_units(const PrinterState& state, const Value& value) {
 void select_orientation(PrinterState& state, int64_t orientation) {
   if (orientation < 0 || orientation > 3) return;
   end_marked_page(state, PageEnd::layout_change);
+  state.orientation = static_cast<int>(orientation);
   state.landscape = orientation % 2 == 1;
   reset_page_format(state);
 }
@@ -181,6 +182,14 @@ Fault rectangle_command(PrinterState& state, const EscapeSequence& sequence, con
       return std::nullopt;
     case 'G': state.rectangle.area_fill = static_cast<int>(value); return std::nullopt;
     case 'P': return fill_rectangle(state, sequence, value);
+    // The soft font commands share the group.
+    case 'D':
+      if (value >= 0 && value <= 32767) state.soft_fonts.font_id = static_cast<int>(value);
+      return std::nullopt;
+    case 'E':
+      if (value >= 0 && value <= 65535) state.soft_fonts.code = static_cast<unsigned>(value);
+      return std::nullopt;
+    case 'F': return control_fonts(state.soft_fonts, value, sequence.offset);
     default: return unsupported_command(sequence, parameter);
   }
 }

@@ -151,6 +151,10 @@ void reset_printer(PrinterState& state) {
   state.fonts[0] = state.fonts[1] = Font{};
   state.font_slot = FontSlot::primary;
   state.underline = Underline::none;
+  delete_temporary_fonts(state.soft_fonts);
+  state.soft_fonts.font_id = 0;
+  state.soft_fonts.code = 0;
+  state.orientation = 0;
   take_font_hmi(state);
   state.perforation_skip = true;
   state.saved.clear();
@@ -216,7 +220,36 @@ void end_marked_page(PrinterState& state, PageEnd why) {
   if (state.marked) end_page(state, why);
 }
 
+namespace {
+
+// A soft font draws the character downloaded for the code. A code it has
+// no character for prints nothing and moves a cell in a fixed-pitch font,
+// nothing in a proportional one, whose escapements come with the characters.
+Fault print_soft(PrinterState& state, const SoftFont& font, unsigned char byte, std::size_t offset) {
+  if (!prints_in_font_type(font.font_type, byte)) return std::nullopt;
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
+  auto found = font.characters.find(byte);
+  const bool defined = found != font.characters.end();
+  int64_t advance = state.hmi;
+  if (font.proportional) advance = defined ? found->second->delta_x * (x_per_inch / 1200) : 0;
+  int64_t cell_end = std::clamp<int64_t>(state.cursor.x + advance, 0, state.page_width + x_per_inch);
+  bool past_edge = cell_end > state.page_width;
+  if (defined) {
+    Glyph glyph = glyph_at(state, byte, 0);
+    glyph.width_dots = x_dots(advance);
+    glyph.soft_font = state.font().soft_id;
+    glyph.soft = found->second;
+    place_glyph(state, glyph, past_edge, cell_end);
+  }
+  if (!past_edge && cell_end <= state.right_margin) underline_cell(state, state.cursor.x, cell_end);
+  state.cursor.x = std::min(cell_end, state.page_width);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
+  if (const SoftFont* soft = state.soft_font()) return print_soft(state, *soft, byte, offset);
   Printed printed = printed_form(state.font().symbol_set, byte);
   if (printed.effect == ByteEffect::nothing) return std::nullopt;
   if (state.font().proportional) {

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pcl/geometry.h"
 #include "pcl/page_model.h"
+#include "pcl/soft_fonts.h"
 
 namespace kesto::pcl {
 
@@ -29,10 +31,14 @@ struct RectangleSettings {
   bool pattern_transparent = true;
 };
 
+/// The download whose data the command that started it is followed by.
+enum class Download { none, font_header, character };
+
 struct PrinterState {
   ModelOptions options;
   Paper paper = Paper::letter;
   bool landscape = false;
+  int orientation = 0;  ///< ESC &l#O, of which landscape is the odd ones
   int64_t page_width = 0;   ///< logical page, x units
   int64_t page_length = 0;  ///< logical page, y units
   int64_t unit = 0;         ///< x and y units per PCL unit (ESC &u#D)
@@ -60,12 +66,24 @@ struct PrinterState {
   bool run_open = false;  ///< the next proportional character continues the last run
   bool run_was_open = false;  ///< as the sequence being read began
   Font pending_font;          ///< ESC ( and ESC ) take effect once their sequence ends
+  bool font_touched = false;  ///< the sequence being read changed pending_font
+  SoftFonts soft_fonts;
+  Download download = Download::none;
+  std::size_t download_length = 0;
+  std::size_t download_offset = 0;  ///< of the ESC of its command
+  std::string download_data;
   std::size_t marks = 0;      ///< on the page, against ModelOptions::marks_per_page
   int sheets_done = 0;
   ModelPrinter::SheetSink sink;
   JobFacts facts;
 
   Font& font(FontSlot slot) { return fonts[slot == FontSlot::primary ? 0 : 1]; }
+  /// The soft font the font in use names, or nullptr for a resident font
+  /// (or one deleted since it was selected).
+  const SoftFont* soft_font() const {
+    auto found = soft_fonts.fonts.find(font().soft_id);
+    return font().soft_id < 0 || found == soft_fonts.fonts.end() ? nullptr : &found->second;
+  }
   const Font& font() const { return fonts[font_slot == FontSlot::primary ? 0 : 1]; }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +41,9 @@ void add_character(CellRun& run, char32_t character, double x) {
 
 std::vector<CellRun> cell_runs(const std::vector<Glyph>& glyphs, double left) {
   std::map<LineKey, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[line_key(glyph)].push_back(&glyph);
+  for (const Glyph& glyph : glyphs) {
+    if (!glyph.soft) lines[line_key(glyph)].push_back(&glyph);
+  }
   std::vector<CellRun> runs;
   for (auto& [key, line] : lines) {
     double cell = key.cell;
@@ -116,6 +119,40 @@ void draw_glyphs(cairo_t* cr, const std::vector<Glyph>& glyphs, double left) {
     font_look = run.look;
     show_run(cr, run);
   }
+}
+
+// A soft font character's dots as a one-bit mask, whose bits cairo packs
+// into native 32-bit words, the first dot in the low bit on a
+// little-endian machine and in the high bit on a big-endian one.
+cairo_surface_t* dot_mask(const pcl::SoftCharacter& character) {
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, character.width_dots, character.height_dots);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) return mask;
+  cairo_surface_flush(mask);
+  unsigned char* data = cairo_image_surface_get_data(mask);
+  int stride = cairo_image_surface_get_stride(mask);
+  const uint32_t probe = 1;
+  bool little_endian = *reinterpret_cast<const unsigned char*>(&probe) == 1;
+  for (int y = 0; y < character.height_dots; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < character.width_dots; ++x) {
+      if (character.black(x, y)) row[x / 32] |= little_endian ? 1u << (x % 32) : 1u << (31 - x % 32);
+    }
+  }
+  cairo_surface_mark_dirty(mask);
+  return mask;
+}
+
+// Each character's mask is made once a sheet, so a PDF holds it once.
+void draw_soft_glyphs(cairo_t* cr, const Sheet& sheet) {
+  std::map<const pcl::SoftCharacter*, cairo_surface_t*> masks;
+  for (const Glyph& glyph : sheet.glyphs) {
+    if (!glyph.soft) continue;
+    cairo_surface_t*& mask = masks[glyph.soft.get()];
+    if (mask == nullptr) mask = dot_mask(*glyph.soft);
+    cairo_mask_surface(cr, mask, sheet.left_offset_dots + glyph.x_dots + glyph.soft->left_dots,
+                       glyph.y_dots - glyph.soft->top_dots);
+  }
+  for (auto& [character, mask] : masks) cairo_surface_destroy(mask);
 }
 
 void draw_underlines(cairo_t* cr, const Sheet& sheet) {
@@ -243,6 +280,7 @@ void draw_printed(cairo_t* cr, const Sheet& sheet) {
   draw_runs(cr, sheet);
   cairo_set_source_rgb(cr, 0, 0, 0);
   draw_glyphs(cr, sheet.glyphs, sheet.left_offset_dots);
+  draw_soft_glyphs(cr, sheet);
   draw_underlines(cr, sheet);
   cairo_restore(cr);
 }

@@ -16,7 +16,7 @@ Bar underline_bar(const pcl::UnderlineStroke& stroke, double left) {
 double drawn_size(double em_dots) { return std::clamp(em_dots, 1.0, 10 * dots_per_inch); }
 
 // The character the printer drew for the byte, in the symbol set in force.
-char32_t shown_character(const pcl::Glyph& glyph) { return glyph.character; }
+char32_t shown_character(const pcl::Glyph& glyph) { return glyph.soft ? U'\uFFFD' : glyph.character; }
 
 std::string shown_text(const pcl::TextRun& run) {
   std::string text;
@@ -41,6 +41,19 @@ void append_utf8(std::string& text, char32_t c) {
     text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
     text += static_cast<char>(0x80 | (c & 0x3f));
   }
+}
+
+std::vector<DotRun> dot_runs(const pcl::SoftCharacter& character, std::size_t most) {
+  std::vector<DotRun> runs;
+  for (int y = 0; y < character.height_dots && runs.size() < most; ++y) {
+    for (int x = 0; x < character.width_dots && runs.size() < most; ++x) {
+      if (!character.black(x, y)) continue;
+      int start = x;
+      while (x < character.width_dots && character.black(x, y)) ++x;
+      runs.push_back({start, y, x - start});
+    }
+  }
+  return runs;
 }
 
 PaperSize paper_points(const pcl::Sheet& sheet) {

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <string>
+#include <vector>
 
 #include "pcl/page_model.h"
 
@@ -56,6 +57,8 @@ Bar underline_bar(const pcl::UnderlineStroke& stroke, double left);
 
 /// The character the printer draws for the glyph. Every picture asks this
 /// one function, so a symbol set in the page model changes them all here.
+/// A soft font's character has no meaning the model knows: U+FFFD stands
+/// for it in messages; the pictures draw its dots.
 char32_t shown_character(const pcl::Glyph& glyph);
 /// A proportional run's text as UTF-8.
 std::string shown_text(const pcl::TextRun& run);
@@ -71,6 +74,16 @@ PaperSize paper_points(const pcl::Sheet& sheet);
 
 /// The grey a rectangle is filled with: 0 black to 1 white.
 double rectangle_grey(const pcl::Rectangle& box);
+
+/// The dots of a soft font's character, row by row, as runs of black:
+/// each run's left column, its row and its length, from the pattern's
+/// top-left corner; the first `most` of them.
+struct DotRun {
+  int x;
+  int y;
+  int length;
+};
+std::vector<DotRun> dot_runs(const pcl::SoftCharacter& character, std::size_t most);
 
 /// "Sheet 3 — back of leaf 2", and why it ended where that is unusual.
 std::string caption(const pcl::Sheet& sheet);

@@ -75,7 +75,9 @@ struct GlyphRun {
 
 std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
   std::map<LineKey, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[line_key(glyph)].push_back(&glyph);
+  for (const Glyph& glyph : glyphs) {
+    if (!glyph.soft) lines[line_key(glyph)].push_back(&glyph);
+  }
   std::vector<GlyphRun> runs;
   for (auto& [look, line] : lines) {
     double cell = look.cell;
@@ -123,6 +125,35 @@ std::string grey_for(const pcl::Rectangle& box) {
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level, level, level);
   return colour;
+}
+
+// Each soft font character the sheet shows is defined once, its dots as a
+// path from the cursor's place, and used wherever it is printed. A pattern
+// of more runs than any real character has is drawn in part, so that the
+// picture stays the size of a sheet.
+constexpr std::size_t most_dot_runs = 65536;
+
+std::string soft_character_path(const pcl::SoftCharacter& character) {
+  std::string path;
+  for (const DotRun& run : dot_runs(character, most_dot_runs)) {
+    path += "M" + std::to_string(character.left_dots + run.x) + " " + std::to_string(run.y - character.top_dots) +
+            "h" + std::to_string(run.length) + "v1h-" + std::to_string(run.length) + "z";
+  }
+  return path;
+}
+
+void draw_soft_glyphs(std::string& svg, const Sheet& sheet, double left) {
+  std::map<const pcl::SoftCharacter*, std::string> defined;
+  for (const Glyph& glyph : sheet.glyphs) {
+    if (!glyph.soft) continue;
+    auto [entry, fresh] = defined.try_emplace(glyph.soft.get());
+    if (fresh) {
+      entry->second = "soft-" + std::to_string(sheet.number) + "-" + std::to_string(defined.size());
+      svg += "<defs><path id=\"" + entry->second + "\" d=\"" + soft_character_path(*glyph.soft) + "\"/></defs>\n";
+    }
+    svg += "<use href=\"#" + entry->second + "\" x=\"" + number(left + glyph.x_dots) + "\" y=\"" +
+           number(glyph.y_dots) + "\"/>\n";
+  }
 }
 
 void draw_underlines(std::string& svg, const Sheet& sheet, double left) {
@@ -191,6 +222,7 @@ std::string svg_sheet(const Sheet& sheet) {
   draw_rectangles(svg, sheet, left);
   draw_runs(svg, sheet, left);
   draw_glyphs(svg, sheet.glyphs, left, "black");
+  draw_soft_glyphs(svg, sheet, left);
   draw_underlines(svg, sheet, left);
   draw_lost(svg, sheet);
   svg += "</g>\n</svg>\n";
