@@ -40,7 +40,7 @@ bool same_glyph(const pcl::Glyph& a, const pcl::Glyph& b) {
 }
 
 bool same_sheet(const pcl::Sheet& a, const pcl::Sheet& b) {
-  if (a.number != b.number || a.leaf != b.leaf || a.side != b.side || a.end != b.end || a.paper != b.paper ||
+  if (a.number != b.number || a.leaf != b.leaf || a.copies != b.copies || a.side != b.side || a.end != b.end || a.paper != b.paper ||
       a.landscape != b.landscape || a.glyphs.size() != b.glyphs.size() || a.lost.size() != b.lost.size() ||
       a.runs.size() != b.runs.size() || a.rectangles.size() != b.rectangles.size() ||
       a.underlines.size() != b.underlines.size() ||
@@ -126,6 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (printer.error()) fail("the preview's printer stopped at an error");
   if (printer.facts().first_skipped.size() != std::min(printer.facts().skipped, pcl::skipped_listed)) {
     fail("the skipped commands listed are not the first of those counted");
+  }
+
+  const pcl::JobFacts& facts = printer.facts();
+  if (facts.leaves_with_copies > facts.sheets_with_copies ||
+      facts.sheets_with_copies < static_cast<int64_t>(streamed.size())) {
+    fail("the paper with copies is less than the job's sheets");
   }
 
   pcl::Interpretation whole = pcl::interpret_pcl(job, options);

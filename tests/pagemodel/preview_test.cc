@@ -485,6 +485,14 @@ TEST_F(Preview, SoftFontCharactersAreDrawnFromTheirDots) {
   EXPECT_FALSE(dark_at(dir.path() + "/page.png", x - 20, y));
 }
 
+TEST_F(Preview, TheCaptionSaysHowManyCopiesTheJobAsksFor) {
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write("job.pcl", page + "\033&l3Xone\f\033E" + page + "two\f\033E");
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  EXPECT_NE(contents(dir.path() + "/job-001.svg").find(">Sheet 1 &#8212; 3 copies</text>"), std::string::npos);
+  EXPECT_NE(contents(dir.path() + "/job-002.svg").find(">Sheet 2</text>"), std::string::npos);
+}
+
 // --- Standard input and output; the picture directory -------------------
 
 TEST_F(Preview, ReadsStandardInputAndWritesStandardOutput) {

@@ -996,5 +996,31 @@ TEST(Printer, SoftFontsStayWithinThePrintersMemory) {
   EXPECT_FALSE(interpret_pcl(header + left_half + replaced + "\f", options).error);
 }
 
+TEST(Printer, CopiesMultiplyTheLeavesOfPaperAndTheSidesOnThem) {
+  const std::string duplex = header.substr(0, header.size() - 5) + "\033&l1S";
+  struct {
+    const char* what;
+    std::string job;
+    std::vector<int> copies;  ///< of each sheet
+    int64_t sheets, leaves;   ///< printed, with the copies
+  } cases[] = {
+      {"one copy by default", header + "a\fb\f", {1, 1}, 2, 2},
+      {"three copies of each simplex page", header + "\033&l3Xa\fb\f", {3, 3}, 6, 6},
+      {"a duplex leaf is copied whole", duplex + "\033&l2Xa\fb\fc\f", {2, 2, 2}, 6, 4},
+      {"a change takes the next page it ends", header + "a\033&l4X\fb\f", {4, 4}, 8, 8},
+      {"a leaf takes the copies of its first side", duplex + "\033&l2Xa\f\033&l5Xb\fc\f", {2, 5, 5}, 9, 7},
+      {"out of range: ignored", header + "\033&l0X\033&l-2X\033&l40000Xa\f", {1}, 1, 1},
+      {"ESC E brings back one copy", header + "\033&l3Xa\f" + header + "b\f", {3, 1}, 4, 4},
+  };
+  for (const auto& c : cases) {
+    Interpretation result = interpret_pcl(c.job);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), c.copies.size()) << c.what;
+    for (std::size_t i = 0; i < c.copies.size(); ++i) EXPECT_EQ(result.model.sheets[i].copies, c.copies[i]) << c.what;
+    EXPECT_EQ(result.model.facts.sheets_with_copies, c.sheets) << c.what;
+    EXPECT_EQ(result.model.facts.leaves_with_copies, c.leaves) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kesto::pcl

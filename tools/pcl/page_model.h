@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,6 +195,7 @@ struct Sheet {
   Side side = Side::front;
   int leaf = 0;          ///< the piece of paper, from 1
   int paper_source = 0;  ///< the last paper source selected, 0 when none was
+  int copies = 1;        ///< ESC &l#X in force as the page ended
   double width_dots = 0;   ///< logical page
   double length_dots = 0;  ///< logical page
   double paper_width_dots = 0;
@@ -221,7 +223,15 @@ struct PclError {
 };
 
 /// What the printer met in a job besides its sheets.
+///
+/// Copies: the printer prints each leaf of paper as many times as the copies
+/// in force (ESC &l#X, 1 to 32767, 1 after ESC E) when the first side of
+/// that leaf ended, both its sides on every copy, as a duplex printer makes
+/// copies of the leaf it holds. So paper counts leaves times their copies,
+/// and sheets (sides printed) the sides of each leaf times its copies.
 struct JobFacts {
+  std::int64_t sheets_with_copies = 0;
+  std::int64_t leaves_with_copies = 0;
   /// Commands and sequences passed over with UnknownCommands::skip.
   std::size_t skipped = 0;
   std::vector<PclError> first_skipped;  ///< the first few of them, at most skipped_listed

@@ -78,6 +78,9 @@ Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Pa
     case 'E': set_top_margin(state, value); return std::nullopt;
     case 'S': select_duplex(state, value.integer()); return std::nullopt;
     case 'H': select_paper_source(state, value.integer()); return std::nullopt;
+    case 'X':
+      if (value.integer() >= 1 && value.integer() <= 32767) state.copies = static_cast<int>(value.integer());
+      return std::nullopt;
     default: return unsupported_command(sequence, parameter);
   }
 }

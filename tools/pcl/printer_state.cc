@@ -162,6 +162,7 @@ void reset_printer(PrinterState& state) {
   state.duplex = false;
   state.next_side = Side::front;
   state.paper_source = 0;
+  state.copies = 1;
   state.run_open = false;
   reset_page_format(state);
 }
@@ -196,8 +197,14 @@ void end_page(PrinterState& state, PageEnd why) {
   sheet.duplex = state.duplex;
   sheet.side = state.duplex ? state.next_side : Side::front;
   // A back that does not follow its front goes on a new leaf whose front stays blank.
-  if (sheet.side == Side::front || !state.back_free) ++state.leaves;
+  if (sheet.side == Side::front || !state.back_free) {
+    ++state.leaves;
+    state.leaf_copies = state.copies;
+    state.facts.leaves_with_copies += state.copies;
+  }
   sheet.leaf = state.leaves;
+  sheet.copies = state.copies;
+  state.facts.sheets_with_copies += state.leaf_copies;
   state.back_free = state.duplex && sheet.side == Side::front;
   state.next_side = state.back_free ? Side::back : Side::front;
   sheet.paper_source = state.paper_source;

@@ -59,6 +59,8 @@ struct PrinterState {
   bool duplex = false;
   Side next_side = Side::front;
   int leaves = 0;
+  int copies = 1;       ///< ESC &l#X
+  int leaf_copies = 1;  ///< the copies of the last leaf, those of its first side
   bool back_free = false;  ///< the last leaf has a front and a blank back
   int paper_source = 0;
   Sheet page;

@@ -77,6 +77,7 @@ std::string caption(const pcl::Sheet& sheet) {
     text += sheet.side == pcl::Side::front ? "front of leaf " : "back of leaf ";
     text += std::to_string(sheet.leaf);
   }
+  if (sheet.copies > 1) text += dash + std::to_string(sheet.copies) + " copies";
   if (sheet.end == pcl::PageEnd::overflow) text += std::string(dash) + "ejected when the text ran off the page";
   if (sheet.end == pcl::PageEnd::end_of_data) text += std::string(dash) + "never ejected: the job ended";
   return text;

@@ -85,7 +85,8 @@ struct DotRun {
 };
 std::vector<DotRun> dot_runs(const pcl::SoftCharacter& character, std::size_t most);
 
-/// "Sheet 3 — back of leaf 2", and why it ended where that is unusual.
+/// "Sheet 3 — back of leaf 2", its copies where the job asks for more than
+/// one, and why it ended where that is unusual.
 std::string caption(const pcl::Sheet& sheet);
 /// " — 2 characters lost at a margin", or empty.
 std::string lost_note(const pcl::Sheet& sheet);
