@@ -40,7 +40,8 @@ bool same_glyph(const pcl::Glyph& a, const pcl::Glyph& b) {
 }
 
 bool same_sheet(const pcl::Sheet& a, const pcl::Sheet& b) {
-  if (a.number != b.number || a.leaf != b.leaf || a.copies != b.copies || a.side != b.side || a.end != b.end || a.paper != b.paper ||
+  if (a.number != b.number || a.leaf != b.leaf || a.copies != b.copies || a.side != b.side || a.end != b.end ||
+      a.paper != b.paper ||
       a.landscape != b.landscape || a.glyphs.size() != b.glyphs.size() || a.lost.size() != b.lost.size() ||
       a.runs.size() != b.runs.size() || a.rectangles.size() != b.rectangles.size() ||
       a.underlines.size() != b.underlines.size() ||

@@ -427,7 +427,9 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
 // 20 dots across and 30 down the page, 28 of them above the baseline, and
 // prints "AxA" from column 5 of row 0, x in the printer's own font.
 std::string soft_font_job() {
-  auto be16 = [](unsigned value) { return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xff)}; };
+  auto be16 = [](unsigned value) {
+    return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xff)};
+  };
   std::string header = be16(64) + '\0' + '\1' + '\0' + '\0' + be16(28) + be16(18) + be16(35) + '\1' + '\0' +
                        be16(341) + be16(72) + be16(140);
   header.resize(64, '\0');
@@ -435,7 +437,8 @@ std::string soft_font_job() {
   std::string block = std::string("\4\0\16\1\1\0", 6) + be16(0x10000 - 28) + be16(25) + be16(30) + be16(20) +
                       be16(72) + std::string(80, '\xff');
   return "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r\033*c3D\033)s64W" + header +
-         "\033*c65E\033(s" + std::to_string(block.size()) + "W" + block + "\033(3XA\033(10U\033(s0p17h0s0b4099Tx\033(3XA\f\033E";
+         "\033*c65E\033(s" + std::to_string(block.size()) + "W" + block +
+         "\033(3XA\033(10U\033(s0p17h0s0b4099Tx\033(3XA\f\033E";
 }
 
 bool dark_at(const std::string& png, int x, int y) {
@@ -648,9 +651,8 @@ TEST_F(Preview, TabLabelsEndAtTheRightMarginAsOnThePrinter) {
   ASSERT_EQ(pages.size(), 1u);
   std::string shown;
   for (const BoxedWord& word : pages[0]) {
-    if (std::abs(word.y_max - run.y_dots * points_per_dot) > 6 || word.x_min < (left + run.x_dots) * points_per_dot - 1) {
-      continue;
-    }
+    bool on_the_line = std::abs(word.y_max - run.y_dots * points_per_dot) <= 6;
+    if (!on_the_line || word.x_min < (left + run.x_dots) * points_per_dot - 1) continue;
     shown += (shown.empty() ? "" : " ") + word.text;
   }
   // Whole characters up to the margin, and none past it.
@@ -665,8 +667,9 @@ TEST_F(Preview, TabLabelsEndAtTheRightMarginAsOnThePrinter) {
 TEST_F(Preview, WithoutFontsItSaysSoInsteadOfDrawingTextThatCopiesAsGarbage) {
   SKIP_WITHOUT_CAIRO();
   std::string path = job(numbered_lines(20, "line"), {});
-  std::string config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                               "<fontconfig><cachedir>" + dir.path() + "/cache</cachedir></fontconfig>\n");
+  std::string config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" +
+                                                   std::string("<fontconfig><cachedir>") + dir.path() +
+                                                   "/cache</cachedir></fontconfig>\n");
   ScopedEnv no_fonts("FONTCONFIG_FILE", config.c_str());
   for (const char* output : {"/job.pdf", "/job.png"}) {
     ToolRun run = preview(path + " -o " + dir.path() + output);
@@ -685,7 +688,8 @@ TEST_F(Preview, WithoutFontsItSaysSoInsteadOfDrawingTextThatCopiesAsGarbage) {
 TEST_F(Preview, BoldItalicAndUnderlinedTextIsDrawnSo) {
   // A keyword in bold, a comment in italic, a word underlined.
   const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
-  std::string path = dir.write("job.pcl", page + "\033(s3Bint\033(s0B x; \033(s1S/* note */\033(s0S \033&d0Dlink\033&d@ end\f\033E");
+  std::string path = dir.write(
+      "job.pcl", page + "\033(s3Bint\033(s0B x; \033(s1S/* note */\033(s0S \033&d0Dlink\033&d@ end\f\033E");
   ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
   std::string picture = contents(dir.path() + "/job-001.svg");
   EXPECT_NE(picture.find("font-weight=\"bold\">int</text>"), std::string::npos) << picture;

@@ -960,6 +960,8 @@ TEST(Printer, SoftFontsAPrinterCannotReadAreErrorsAtTheirCommand) {
       {"a character in another orientation than its font", download_font(0), download_character(65, portrait_character),
        "a character of orientation 0 for a font of 1"},
       {"a class of no bitmap character", download_font(0), download_character(65, outline), "character class 3"},
+      {"a descriptor longer than the download", download_font(0), std::string("\033(s16W\4\0\100", 9) + std::string(13, '\1'),
+       "character descriptor size 64 in a download of 16 bytes"},
       {"a character of no dots", download_font(0), download_character(65, empty), "a character of 0 by 2 dots"},
       {"dots that stop short in a block that is not full", download_font(0), download_character(65, short_data),
        "character data that stops short"},

@@ -159,7 +159,8 @@ Fault cursor_in_dots(PrinterState& state, const EscapeSequence& sequence, const 
 
 Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_t fill) {
   if (fill < 0 || fill > 5 || fill == 4) return std::nullopt;
-  if (Fault fault = need_position(state, sequence.offset, "a rectangle at an unknown horizontal position")) return fault;
+  constexpr const char* unknown_place = "a rectangle at an unknown horizontal position";
+  if (Fault fault = need_position(state, sequence.offset, unknown_place)) return fault;
   if (!take_mark(state)) return std::nullopt;
   Rectangle rectangle;
   rectangle.x_dots = x_dots(state.cursor.x);

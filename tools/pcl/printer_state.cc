@@ -269,7 +269,9 @@ Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
   if (Fault fault = need_position(state, offset, positioned_text)) return fault;
   int64_t cell_end = state.cursor.x + state.hmi;
   bool past_edge = cell_end > state.page_width;
-  if (printed.effect == ByteEffect::character) place_glyph(state, glyph_at(state, byte, printed.character), past_edge, cell_end);
+  if (printed.effect == ByteEffect::character) {
+    place_glyph(state, glyph_at(state, byte, printed.character), past_edge, cell_end);
+  }
   if (!past_edge && cell_end <= state.right_margin) underline_cell(state, state.cursor.x, cell_end);
   // A lost character still takes its cell, so each one keeps its own column.
   state.cursor.x = cell_end;

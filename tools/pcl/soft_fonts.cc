@@ -29,7 +29,8 @@ PclError fault(std::size_t offset, const std::string& message) { return {offset,
 // The header's values that a printer checks before it takes the font.
 SoftFault check_header(std::string_view data, std::size_t offset) {
   if (data.size() < bitmap_header_size) {
-    return fault(offset, "a font header of " + std::to_string(data.size()) + " bytes, short of the 64 of a bitmap font");
+    return fault(offset,
+                 "a font header of " + std::to_string(data.size()) + " bytes, short of the 64 of a bitmap font");
   }
   unsigned size = unsigned16(data, 0);
   if (size < bitmap_header_size || size > data.size()) {
@@ -188,8 +189,9 @@ SoftFault check_descriptor(const SoftFonts& fonts, std::string_view data, std::s
     return fault(offset, "character format " + std::to_string(byte_at(data, 0)) + ", which the model does not draw");
   }
   if (byte_at(data, 0) != 4) return fault(offset, "character format " + std::to_string(byte_at(data, 0)));
-  if (byte_at(data, 2) < character_descriptor_size) {
-    return fault(offset, "character descriptor size " + std::to_string(byte_at(data, 2)));
+  if (byte_at(data, 2) < character_descriptor_size || 2 + byte_at(data, 2) > data.size()) {
+    return fault(offset, "character descriptor size " + std::to_string(byte_at(data, 2)) + " in a download of " +
+                             std::to_string(data.size()) + " bytes");
   }
   if (byte_at(data, 3) != 1 && byte_at(data, 3) != 2) {
     return fault(offset, "character class " + std::to_string(byte_at(data, 3)) + " of a bitmap character");

@@ -212,8 +212,10 @@ void draw_run(cairo_t* cr, const pcl::TextRun& run, double left) {
   cairo_text_cluster_t* clusters = nullptr;
   int glyph_count = 0, cluster_count = 0, bytes = 0;
   cairo_text_cluster_flags_t flags{};
-  if (cairo_scaled_font_text_to_glyphs(font, left + run.x_dots, run.y_dots, text.data(), static_cast<int>(text.size()),
-                                       &glyphs, &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
+  cairo_status_t shaped =
+      cairo_scaled_font_text_to_glyphs(font, left + run.x_dots, run.y_dots, text.data(), static_cast<int>(text.size()),
+                                       &glyphs, &glyph_count, &clusters, &cluster_count, &flags);
+  if (shaped == CAIRO_STATUS_SUCCESS) {
     int kept = glyphs_within(font, glyphs, glyph_count, left + run.right_limit_dots);
     keep_clusters(clusters, cluster_count, kept, bytes);
     cairo_show_text_glyphs(cr, text.data(), bytes, glyphs, kept, clusters, cluster_count, flags);

@@ -184,7 +184,8 @@ void draw_runs(std::string& svg, const Sheet& sheet, double left) {
            "\" height=\"" + number(3 * size) + "\"/></clipPath>\n";
     svg += "<text class=\"proportional\" clip-path=\"url(#" + clip + ")\" x=\"" + number(left + run.x_dots) +
            "\" y=\"" + number(run.y_dots) + "\" style=\"font-size:" + number(size) + "px" +
-           (run.font.weight > 0 ? ";font-weight:bold" : "") + (run.underline != pcl::Underline::none ? ";text-decoration:underline" : "") + "\">";
+           (run.font.weight > 0 ? ";font-weight:bold" : "") +
+           (run.underline != pcl::Underline::none ? ";text-decoration:underline" : "") + "\">";
     append_escaped(svg, shown_text(run));
     svg += "</text>\n";
   }
