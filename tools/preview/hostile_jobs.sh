@@ -16,12 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-python3 - <<'PY'
-e = "\x1b"
-open("hmi.pcl", "wb").write((e + "E" + e + "&u7200D" + e + "(s7200H" + ("x" + e + "*p50000Xy\r\n") * 3000 + e + "E").encode())
-open("form_feeds.pcl", "wb").write((e + "E" + "A\f" * 20000 + e + "E").encode())
-open("line.pcl", "wb").write((e + "E" + "x" * 1000000 + "\f" + e + "E").encode())
-PY
+esc=$'\033'
+{ printf '%sE%s&u7200D%s(s7200H' "$esc" "$esc" "$esc"; yes "x$esc*p50000Xy"$'\r' | head -n 3000; printf '%sE' "$esc"; } >hmi.pcl
+{ printf '%sE' "$esc"; yes A | head -n 20000 | tr '\n' '\f'; printf '%sE' "$esc"; } >form_feeds.pcl
+{ printf '%sE' "$esc"; head -c 1000000 /dev/zero | tr '\0' x; printf '\f%sE' "$esc"; } >line.pcl
 yes "The quick brown fox jumps over the lazy dog; 0123456789 (a[i] = b & c < d)" | head -c 100000000 >big.txt
 SOURCE_DATE_EPOCH=1700000000 "$kesto" -olisting.pcl big.txt >/dev/null || { echo "FAIL: kesto made no listing"; exit 1; }
 rm big.txt
