@@ -29,7 +29,7 @@ using namespace kesto;
 }
 
 constexpr std::size_t piece_sizes[16] = {1, 2, 3, 5, 7, 16, 64, 100, 255, 256, 1000, 4096, 1, 2, 13, 1 << 20};
-constexpr std::size_t small_memories[4] = {200000, 1, 7, 40};
+constexpr std::size_t small_memories[4] = {pcl::ModelOptions{}.marks_per_page, 1, 7, 40};
 
 bool same_glyph(const pcl::Glyph& a, const pcl::Glyph& b) {
   return a.byte == b.byte && a.character == b.character && a.x_dots == b.x_dots && a.y_dots == b.y_dots &&

@@ -998,6 +998,21 @@ TEST(Printer, SoftFontsStayWithinThePrintersMemory) {
   EXPECT_FALSE(interpret_pcl(header + left_half + replaced + "\f", options).error);
 }
 
+TEST(Printer, ALargeSoftFontCharacterTakesMoreOfThePageMemory) {
+  CharacterFields large;
+  large.width = 64;  // 64 by 64 dots: a mark for the character and one for its 4096 dots
+  large.height = 64;
+  large.data = std::string(8 * 64, '\xff');
+  ModelOptions options;
+  options.marks_per_page = 5;
+  Interpretation result =
+      interpret_pcl(header + left_half + download_font(5) + download_character(65, large) + "\033(5XAAA\f", options);
+  ASSERT_FALSE(result.error) << result.error->describe();
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  EXPECT_EQ(result.model.sheets[0].glyphs.size(), 2u);
+  EXPECT_EQ(result.model.sheets[0].dropped_marks, 1u);
+}
+
 TEST(Printer, CopiesMultiplyTheLeavesOfPaperAndTheSidesOnThem) {
   const std::string duplex = header.substr(0, header.size() - 5) + "\033&l1S";
   struct {

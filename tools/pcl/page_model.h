@@ -54,7 +54,7 @@ struct ModelOptions {
   /// of proportional text a page holds. What comes past it on the same
   /// page is counted in Sheet::dropped_marks and not kept, as a printer
   /// whose memory is full prints the page without it.
-  std::size_t marks_per_page = 200000;
+  std::size_t marks_per_page = 60000;
   /// The memory for soft fonts: bytes of character dots and headers. A
   /// download past it is refused, as by a printer whose memory is full.
   std::size_t soft_font_memory = 8 * 1024 * 1024;

@@ -81,8 +81,11 @@ constexpr const char* positioned_text =
     "the horizontal position is unknown after proportional text; "
     "position the cursor (CR, ESC *p#X or ESC &f1S) first";
 
+// A soft font's character takes a mark for every 4096 of its dots too, so
+// that a page of large patterns stays within what the drawing can hold.
 void place_glyph(PrinterState& state, const Glyph& glyph, bool past_edge, int64_t cell_end) {
-  if (!take_mark(state)) return;
+  std::size_t dots = glyph.soft ? glyph.soft->rows.size() * 8 : 0;
+  if (!take_mark(state, 1 + dots / 4096)) return;
   if (!past_edge && cell_end <= state.right_margin) {
     state.page.glyphs.push_back(glyph);
   } else if (state.page.lost.size() < lost_listed_per_page) {
@@ -94,10 +97,10 @@ void place_glyph(PrinterState& state, const Glyph& glyph, bool past_edge, int64_
 
 }  // namespace
 
-bool take_mark(PrinterState& state) {
+bool take_mark(PrinterState& state, std::size_t weight) {
   state.marked = true;
-  if (state.marks < state.options.marks_per_page) {
-    ++state.marks;
+  if (state.marks + weight <= state.options.marks_per_page) {
+    state.marks += weight;
     return true;
   }
   ++state.page.dropped_marks;

@@ -104,8 +104,9 @@ void set_hmi(PrinterState& state, double hmi);
 /// the HMI again; a proportional one leaves it as it was.
 void take_font_hmi(PrinterState& state);
 
-/// Whether the page memory takes one more mark; counts it either way.
-bool take_mark(PrinterState& state);
+/// Whether the page memory takes one more mark of the weight; counts a
+/// dropped mark where it does not.
+bool take_mark(PrinterState& state, std::size_t weight = 1);
 /// The fault for text or a rectangle at an unknown horizontal position, or,
 /// with UnknownCommands::skip, none: the guessed position is taken.
 [[nodiscard]] Fault need_position(PrinterState& state, std::size_t offset, const char* message);

@@ -163,11 +163,16 @@ void draw_underlines(cairo_t* cr, const Sheet& sheet) {
   cairo_fill(cr);
 }
 
+// Rectangles of one grey in a row are filled as one path: the same marks
+// in the same order, at the cost of one fill.
 void draw_rectangles(cairo_t* cr, const Sheet& sheet) {
-  for (const pcl::Rectangle& box : sheet.rectangles) {
-    double grey = rectangle_grey(box);
-    cairo_set_source_rgb(cr, grey, grey, grey);
+  const auto& boxes = sheet.rectangles;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    double grey = rectangle_grey(boxes[i]);
+    const pcl::Rectangle& box = boxes[i];
     cairo_rectangle(cr, sheet.left_offset_dots + box.x_dots, box.y_dots, box.width_dots, box.height_dots);
+    if (i + 1 < boxes.size() && rectangle_grey(boxes[i + 1]) == grey) continue;
+    cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_fill(cr);
   }
 }
