@@ -831,6 +831,24 @@ TEST(Printer, SoftFontCharactersAreDrawnTurnedUprightOnThePage) {
     EXPECT_EQ(glyph.soft->width_dots, c.width) << c.what;
     EXPECT_EQ(glyph.soft->height_dots, c.height) << c.what;
     EXPECT_EQ(dots(*glyph.soft), c.dots) << c.what;
+    EXPECT_EQ(glyph.dots_within_cell(), c.left >= 0) << c.what;
+  }
+  // Two cells wide: a pattern of 30 dots across needs an escapement of 36.
+  HeaderFields proportional;
+  proportional.spacing = 1;
+  for (int delta_x : {72, 144}) {
+    CharacterFields wide;
+    wide.orientation = 0;
+    wide.left = 3;
+    wide.width = 30;
+    wide.data = std::string(8, '\xff');
+    wide.delta_x = delta_x;
+    HeaderFields font = proportional;
+    font.orientation = 0;
+    Sheet sheet = only_sheet("\033&l0O\033&a0r85m5L\r" + font_with_a(font, wide) + "A");
+    ASSERT_EQ(sheet.glyphs.size(), 1u) << delta_x;
+    EXPECT_EQ(sheet.glyphs[0].width_dots, delta_x / 4) << delta_x;
+    EXPECT_EQ(sheet.glyphs[0].dots_within_cell(), delta_x == 144) << delta_x;
   }
 }
 

@@ -127,6 +127,11 @@ struct Glyph {
   /// a code means.
   int soft_font = -1;
   std::shared_ptr<const SoftCharacter> soft;
+  /// A soft font's character whose dots all lie across its own cell (the
+  /// advance: width_dots), none left of the cursor or past the next cell.
+  bool dots_within_cell() const {
+    return soft != nullptr && soft->left_dots >= 0 && soft->left_dots + soft->width_dots <= width_dots;
+  }
   /// Drawn bold (weight 1 or more) and italic (an italic posture).
   bool bold() const { return weight > 0; }
   bool italic() const { return style % 4 == 1 || style % 4 == 2; }
