@@ -171,6 +171,8 @@ if(NOT WIN32)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME kesto-preview)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION graphics)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SUGGESTS kesto)
+    # The faces it draws with; dpkg-shlibdeps adds the libraries.
+    set(CPACK_DEBIAN_PREVIEW_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation")
     set(CPACK_DEBIAN_PREVIEW_DESCRIPTION [=[draws the sheets of kesto's PCL 5 listings as PDF, PNG, SVG and HTML
 kesto-preview reads a print job written by kesto and draws every sheet as
 a PCL 5 printer would print it: the text of both halves, the divider, the
@@ -227,6 +229,9 @@ Without this package those characters print as a question mark.]=])
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
+  endif()
+  if(TARGET kesto-preview AND NOT KESTO_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PREVIEW_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, ${CPACK_DEBIAN_PREVIEW_PACKAGE_DEPENDS}")
   endif()
 else()
   set(CPACK_GENERATOR ZIP)

@@ -32,25 +32,50 @@ mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -nam
 # which the targets use.
 sources+=(tests/fake_system.cc tests/reference_printer.cc)
 mapfile -t -O "${#sources[@]}" sources < <(cd "$top" && find tools/pcl -name '*.cc' | sort)
-objects=()
+# The preview's drawing, through cairo where pkg-config finds it, as the
+# preview itself is built.
+preview_sources=(tools/preview/svg_sheet.cc tools/preview/sheet_look.cc tools/preview/printed_pages.cc)
+if pkg-config --exists cairo fontconfig libpng 2>/dev/null; then
+  read -ra drawing_flags < <(pkg-config --cflags cairo fontconfig libpng)
+  read -ra drawing_libs < <(pkg-config --libs cairo fontconfig libpng)
+  preview_sources+=(tools/preview/cairo_files.cc tools/preview/cairo_sheet.cc tools/preview/png_bands.cc)
+else
+  drawing_flags=() drawing_libs=()
+  preview_sources+=(tools/preview/cairo_absent.cc)
+fi
+sources+=("${preview_sources[@]}")
+# Objects are made again when their source or any header is newer.
+stale() { [[ ! -f $2 || $top/$1 -nt $2 || -n $(find "$top/src" "$top/tests" "$top/tools" -name '*.h' -newer "$2" -print -quit) ]]; }
+objects=()       # the program's logic with coverage; the checks without
+tool_objects=()  # the page model and the preview's drawing with coverage, for preview_fuzz
 pids=()
 for src in "${sources[@]}"; do
   obj="$out/obj/$(echo "$src" | tr / _).o"
   objects+=("$obj")
-  if [[ ! -f $obj || $top/$src -nt $obj || -n $(find "$top/src" "$top/tests" "$top/tools" -name '*.h' -newer "$obj" -print -quit) ]]; then
-    coverage=(-fsanitize=fuzzer-no-link)
-    [[ $src == tests/* || $src == tools/* ]] && coverage=()  # checks, not code under test
-    "$cxx" "${common[@]}" "${coverage[@]}" -c "$top/$src" -o "$obj" &
+  coverage=(-fsanitize=fuzzer-no-link)
+  [[ $src == tests/* || $src == tools/* ]] && coverage=()  # checks, not code under test
+  if stale "$src" "$obj"; then
+    "$cxx" "${common[@]}" "${coverage[@]}" "${drawing_flags[@]}" -c "$top/$src" -o "$obj" &
+    pids+=($!)
+  fi
+  [[ $src == tools/* ]] || continue
+  obj="$out/obj/covered_$(echo "$src" | tr / _).o"
+  tool_objects+=("$obj")
+  if stale "$src" "$obj"; then
+    "$cxx" "${common[@]}" -fsanitize=fuzzer-no-link "${drawing_flags[@]}" -c "$top/$src" -o "$obj" &
     pids+=($!)
   fi
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
 pids=()
-for target in text_input_fuzz parse_options_fuzz run_job_fuzz; do
+for target in text_input_fuzz parse_options_fuzz run_job_fuzz preview_fuzz; do
+  linked=("${objects[@]}")
+  [[ $target == preview_fuzz ]] && linked=("${tool_objects[@]}")
   # The target's own checks are left out of the coverage feedback.
   { "$cxx" "${common[@]}" -Werror -c "$top/fuzz/$target.cc" -o "$out/obj/$target.o" &&
-    "$cxx" "${common[@]}" -fsanitize=fuzzer "$out/obj/$target.o" "${objects[@]}" -o "$out/$target"; } &
+    "$cxx" "${common[@]}" -fsanitize=fuzzer "$out/obj/$target.o" "${linked[@]}" "${drawing_libs[@]}" \
+      -o "$out/$target"; } &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done

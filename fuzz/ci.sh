@@ -14,7 +14,7 @@ seconds=${FUZZ_SECONDS:-60}
 
 bash "$top/fuzz/build.sh" "$out"
 
-declare -A max_len=([text_input_fuzz]=1024 [parse_options_fuzz]=512 [run_job_fuzz]=4096)
+declare -A max_len=([text_input_fuzz]=1024 [parse_options_fuzz]=512 [run_job_fuzz]=4096 [preview_fuzz]=4096)
 pids=()
 for target in "${!max_len[@]}"; do
   work=$out/corpus/$target

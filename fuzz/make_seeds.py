@@ -67,3 +67,38 @@ for name, words in command_lines.items():
 write("parse_options_fuzz", "made_up_table",
       b"\x01\x05a\x00b\x01c\x02d\x03e\x04" + b"\x00".join([b"-abc", b"-cX", b"-d42", b"-ehello", b"x"]))
 write("parse_options_fuzz", "invalid_type", b"\x01\x02q\x07r\x0f" + b"\x00".join([b"-qr", b"y"]))
+
+# preview_fuzz: a choice byte, then a job: kesto's own set-up and text, and
+# what other jobs hold that the model passes over.
+kesto_header = b"\x1bE\x1b&l1o8d5.6C\x1b&l64F\x1b&l0L\x1b*t300R\x1b(s0p0s0b17H\x1b&l5E\x1b&l0S"
+left_half = b"\x1b&a0r85m5L\r"
+tab = b"\x1b&f0S\x1b*p590x2235Y\x1b*v0n1O\x1b*c500a90b15g2P\x1b*p+40x+62Y\x1b(s1p0s8b14v4148Tnotes.txt" + \
+    b"\x1b(s0p0s0b17H\x1b&f1S"
+jobs = {
+    "kesto_sheet": kesto_header + left_half + c_source.replace(b"\n", b"\r\n") + tab + b"\f\x1bE",
+    "duplex": kesto_header.replace(b"\x1b&l0S", b"\x1b&l1S") + b"a\fb\f\x1b&a2Gc\f\x1bE",
+    "symbol_sets": kesto_header + b"\x1b(19U" + all_bytes + b"\x1b(10U\x0e\xe9\x0f\f",
+    "ansi_colours": kesto_header + left_half + b"\x1b[1;31merror\x1b[0m: x\r\n\f",
+    "raster_and_pjl": b"\x1b%-12345X@PJL ENTER LANGUAGE=PCL\r\n\x1bE\x1b*r1A\x1b*b5WABCDE\x1b*rB" +
+                      b"\x1b%0BIN;SP1;\x1b%0Ahello\f",
+    "malformed": kesto_header + b"ab\x1b&a5\rcd\x1b\nef\x1b&s0Cgh\x1b(12X\f\x1b",
+    "tiny_hmi": b"\x1bE\x1b&u7200D\x1b(s7200H" + b"x\x1b*p50000Xy\r\n" * 20,
+    "overprint": b"\x1bE\x1b&k0H" + b"x" * 300 + b"\f",
+    "proportional": kesto_header + b"\x1b(s1P" + b"words" + b"\x1b(s0Pafter\x1b*c10a10b0P\f",
+}
+def be16(value):
+    return bytes([value >> 8 & 0xff, value & 0xff])
+
+# A landscape bitmap soft font (header format 0) with a class 1 and a class 2
+# character, selected by its ID, and a continuation block.
+font_header = (be16(64) + bytes([0, 1, 0, 0]) + be16(28) + be16(18) + be16(35) + bytes([1, 0]) + be16(341) +
+               be16(72) + be16(140)).ljust(64, b"\0")
+class1 = bytes([4, 0, 14, 1, 1, 0]) + be16(0x10000 - 28) + be16(25) + be16(30) + be16(20) + be16(72) + b"\xff" * 80
+class2 = bytes([4, 0, 14, 2, 1, 0]) + be16(2) + be16(5) + be16(3) + be16(2) + be16(100) + bytes([0, 0, 1, 2, 0, 2, 1])
+jobs["soft_font"] = (kesto_header + left_half + b"\x1b*c3D\x1b)s64W" + font_header + b"\x1b*c65E\x1b(s96W" + class1 +
+                     b"\x1b*c66E\x1b(s23W" + class2 + b"\x1b(3XABA\x1b(10U\x1b(s0p17h0s0b4099Tx\x1b)3X\x0eAB\x0f" +
+                     b"\x1b(s4W\x04\x01\xff\xff\x1b*c3F\x1bE\x1b(3XA\f")
+for name, job in jobs.items():
+    write("preview_fuzz", name, bytes([0]) + job)
+    write("preview_fuzz", name + "_pieces", bytes([0x15]) + job)
+    write("preview_fuzz", name + "_small_page", bytes([0x2c | 0x01]) + job)

@@ -24,6 +24,7 @@
 #include "pagemodel/on_paper.h"
 #include "pcl/page_model.h"
 #include "test_support.h"
+#include "version.h"
 
 namespace kesto::testing {
 namespace {
@@ -422,6 +423,79 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
   }
 }
 
+// A job that downloads a landscape soft font whose 'A' is a solid block
+// 20 dots across and 30 down the page, 28 of them above the baseline, and
+// prints "AxA" from column 5 of row 0, x in the printer's own font.
+std::string soft_font_job() {
+  auto be16 = [](unsigned value) {
+    return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xff)};
+  };
+  std::string header = be16(64) + '\0' + '\1' + '\0' + '\0' + be16(28) + be16(18) + be16(35) + '\1' + '\0' +
+                       be16(341) + be16(72) + be16(140);
+  header.resize(64, '\0');
+  // Physical rows of 30 dots, 20 of them; the left offset -28 puts the block 28 dots above the baseline.
+  std::string block = std::string("\4\0\16\1\1\0", 6) + be16(0x10000 - 28) + be16(25) + be16(30) + be16(20) +
+                      be16(72) + std::string(80, '\xff');
+  return "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r\033*c3D\033)s64W" + header +
+         "\033*c65E\033(s" + std::to_string(block.size()) + "W" + block +
+         "\033(3XA\033(10U\033(s0p17h0s0b4099Tx\033(3XA\f\033E";
+}
+
+bool dark_at(const std::string& png, int x, int y) {
+#if KESTO_PREVIEW_WITH_CAIRO
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  bool dark = false;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(image) &&
+      y < cairo_image_surface_get_height(image)) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    auto pixel = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(image))[x];
+    dark = (pixel & 0xff) < 128;
+  }
+  cairo_surface_destroy(image);
+  return dark;
+#else
+  (void)png;
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
+TEST_F(Preview, SoftFontCharactersAreDrawnFromTheirDots) {
+  std::string path = dir.write("job.pcl", soft_font_job());
+  pcl::PageModel model = pcl::model_of(soft_font_job());
+  ASSERT_EQ(model.sheets.size(), 1u);
+  ASSERT_EQ(model.sheets[0].glyphs.size(), 3u);
+  const pcl::Glyph& a = model.sheets[0].glyphs[0];
+  ASSERT_TRUE(a.soft);
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_EQ(count(picture, "<defs><path id=\"soft-1-1\""), 1u) << picture;
+  EXPECT_EQ(count(picture, "<use href=\"#soft-1-1\""), 2u);
+  EXPECT_NE(picture.find(">x</text>"), std::string::npos);
+  SKIP_WITHOUT_CAIRO();
+  // The block's centre in dots from the paper's corner, and a place left of it.
+  const int x = static_cast<int>(60 + a.x_dots + a.soft->left_dots + 10);
+  const int y = static_cast<int>(a.y_dots - a.soft->top_dots + 15);
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.png").status, 0);
+  EXPECT_TRUE(dark_at(dir.path() + "/job.png", x / 2, y / 2 + 35));
+  EXPECT_FALSE(dark_at(dir.path() + "/job.png", (x - 20) / 2, y / 2 + 35));
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  text_of("pdftoppm -r 300 -png -singlefile " + dir.path() + "/job.pdf " + dir.path() + "/page");
+  EXPECT_TRUE(dark_at(dir.path() + "/page.png", x, y));
+  EXPECT_FALSE(dark_at(dir.path() + "/page.png", x - 20, y));
+}
+
+TEST_F(Preview, TheCaptionSaysHowManyCopiesTheJobAsksFor) {
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write("job.pcl", page + "\033&l3Xone\f\033E" + page + "two\f\033E");
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  EXPECT_NE(contents(dir.path() + "/job-001.svg").find(">Sheet 1 &#8212; 3 copies</text>"), std::string::npos);
+  EXPECT_NE(contents(dir.path() + "/job-002.svg").find(">Sheet 2</text>"), std::string::npos);
+}
+
 // --- Standard input and output; the picture directory -------------------
 
 TEST_F(Preview, ReadsStandardInputAndWritesStandardOutput) {
@@ -468,6 +542,176 @@ TEST_F(Preview, ARerunRemovesThePicturesOfSheetsTheJobNoLongerHas) {
             (std::vector<std::string>{"job-0004.svg", "job-001.svg", "job-004.txt", "job-x.svg", "other-004.svg"}));
 }
 
+TEST_F(Preview, PicturesOfTheirOwnStopAtTheLimitAndTheStatusSaysSo) {
+  std::string three_sheets = job(numbered_lines(300, "line"), {});
+  struct {
+    const char* what;
+    std::string arguments;
+    int status;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"the default limit takes three sheets", three_sheets + " " + dir.path() + "/a", 0,
+       {"a/job-001.svg", "a/job-002.svg", "a/job-003.svg"}},
+      {"a limit of two: the first two, then status 1", "--max-pictures 2 " + three_sheets + " " + dir.path() + "/b",
+       1, {"b/job-001.svg", "b/job-002.svg"}},
+      {"the same with -o", "--max-pictures=1 " + three_sheets + " -o " + dir.path() + "/c/n.svg", 1,
+       {"c/n-001.svg"}},
+      {"a document has no limit", "--max-pictures 1 " + three_sheets + " -o " + dir.path() + "/d/all.html", 0,
+       {"d/all.html"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(dir.path() + "/c");
+    std::filesystem::create_directories(dir.path() + "/d");
+    ToolRun run = preview(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::string listed;
+    for (const std::string& name : c.written) {
+      listed += dir.path() + "/" + name + "\n";
+      EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + name)) << name;
+    }
+    EXPECT_EQ(run.out, listed);
+    if (c.status == 1) {
+      EXPECT_NE(run.err.find("the job has 3 sheets, and pictures of the first " + std::to_string(c.written.size()) +
+                             " only are drawn as files: --max-pictures N draws more"),
+                std::string::npos)
+          << run.err;
+    }
+  }
+  ToolRun wrong = preview("--max-pictures 0 " + three_sheets);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("kesto-preview: --max-pictures takes a whole number from 1 to 999999, not '0'", 0), 0u);
+}
+
+TEST_F(Preview, WarningsPastTheFirstTenAreCounted) {
+  // 15 characters past the right margin of the left half.
+  std::string path = dir.write(
+      "job.pcl", "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r" + std::string(96, '.') + "\f\033E");
+  ToolRun run = preview(path + " " + dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(count(run.err, "' lost at the right margin"), 10u) << run.err;
+  EXPECT_NE(run.err.find("kesto-preview: sheet 1: '.' lost at the right margin (row 0, column 95)\n"),
+            std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind("kesto-preview: ")), "kesto-preview: ... and 5 more warnings\n");
+}
+
+TEST_F(Preview, AFileIsPutInPlaceWholeAndNeverWrittenThroughALink) {
+  std::string path = job(numbered_lines(20, "line"), {});
+  std::string kept = dir.write("kept.html", "kept");
+  std::filesystem::create_symlink(kept, dir.path() + "/link.html");
+  ToolRun run = preview(path + " -o " + dir.path() + "/link.html");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(contents(kept), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/link.html"));
+  EXPECT_EQ(contents(dir.path() + "/link.html").rfind("<!DOCTYPE html>", 0), 0u);
+  // A job that prints nothing leaves the file as it was, and no other.
+  ToolRun empty = preview("- -o " + kept);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(contents(kept), "kept");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u);  // job.pcl, kept.html, link.html, out, err
+}
+
+TEST_F(Preview, DrawsOtherJobsPassingOverWhatItDoesNotKnowWithACount) {
+  // A coloured build log, as a job that sends its ANSI sequences on.
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write("job.pcl", page + "\033[1;31merror\033[0m: x\r\n\033&k2G\033*b3WABCdone\f\033E");
+  ToolRun run = preview(path + " " + dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "kesto-preview: " + path + ": skipped 4 commands that a printer passes over, the first at byte " +
+                         std::to_string(page.size()) + ": unsupported PCL command ESC [\n");
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_NE(picture.find(">1;31merror0m: x</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find(">done</text>"), std::string::npos);
+  EXPECT_EQ(picture.find("ABC"), std::string::npos);
+}
+
+TEST_F(Preview, TabLabelsEndAtTheRightMarginAsOnThePrinter) {
+  const std::string label = "A very long tab label that runs on past the end of its tab";
+  std::string pcl = job_bytes({numbered_lines(10, "line")}, {"-m6", "-n" + label});
+  pcl::PageModel model = pcl::model_of(pcl);
+  ASSERT_EQ(model.sheets.size(), 1u);
+  ASSERT_EQ(model.sheets[0].runs.size(), 1u);
+  const pcl::TextRun& run = model.sheets[0].runs[0];
+  const double left = model.sheets[0].left_offset_dots;
+  std::string path = dir.write("job.pcl", pcl);
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  // The picture clips the label at the margin the model keeps.
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  char clip[96];
+  std::snprintf(clip, sizeof clip, "<rect x=\"%g\" y=\"", left + run.x_dots);
+  std::size_t at = picture.find(clip);
+  ASSERT_NE(at, std::string::npos) << picture;
+  EXPECT_EQ(attribute(picture.substr(at, picture.find("/>", at) - at), "width"), run.right_limit_dots - run.x_dots);
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::vector<std::vector<BoxedWord>> pages = pdf_words(text_of("pdftotext -bbox " + dir.path() + "/job.pdf -"));
+  ASSERT_EQ(pages.size(), 1u);
+  std::string shown;
+  for (const BoxedWord& word : pages[0]) {
+    bool on_the_line = std::abs(word.y_max - run.y_dots * points_per_dot) <= 6;
+    if (!on_the_line || word.x_min < (left + run.x_dots) * points_per_dot - 1) continue;
+    shown += (shown.empty() ? "" : " ") + word.text;
+  }
+  // Whole characters up to the margin, and none past it.
+  EXPECT_GT(shown.size(), 10u);
+  EXPECT_LT(shown.size(), label.size());
+  EXPECT_EQ(label.rfind(shown, 0), 0u) << shown;
+  for (const BoxedWord& word : pages[0]) {
+    EXPECT_LE(word.x_min, (left + run.right_limit_dots) * points_per_dot) << word.text;
+  }
+}
+
+TEST_F(Preview, WithoutFontsItSaysSoInsteadOfDrawingTextThatCopiesAsGarbage) {
+  SKIP_WITHOUT_CAIRO();
+  std::string path = job(numbered_lines(20, "line"), {});
+  std::string config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" +
+                                                   std::string("<fontconfig><cachedir>") + dir.path() +
+                                                   "/cache</cachedir></fontconfig>\n");
+  ScopedEnv no_fonts("FONTCONFIG_FILE", config.c_str());
+  for (const char* output : {"/job.pdf", "/job.png"}) {
+    ToolRun run = preview(path + " -o " + dir.path() + output);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err.rfind("kesto-preview: fontconfig finds no font to draw the text with (DejaVu Sans Mono, "
+                            "Debian: fonts-dejavu-core and fonts-liberation)",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + output)) << output;
+  }
+  // SVG and HTML leave the faces to the viewer.
+  EXPECT_EQ(preview(path + " -o " + dir.path() + "/job.svg").status, 0);
+}
+
+TEST_F(Preview, BoldItalicAndUnderlinedTextIsDrawnSo) {
+  // A keyword in bold, a comment in italic, a word underlined.
+  const std::string page = "\033E\033&l1o8d5.6C\033(s0p0s0b17H\033&l5E\033&a0r85m5L\r";
+  std::string path = dir.write(
+      "job.pcl", page + "\033(s3Bint\033(s0B x; \033(s1S/* note */\033(s0S \033&d0Dlink\033&d@ end\f\033E");
+  ASSERT_EQ(preview(path + " " + dir.path()).status, 0);
+  std::string picture = contents(dir.path() + "/job-001.svg");
+  EXPECT_NE(picture.find("font-weight=\"bold\">int</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("font-style=\"oblique\">/* note */</text>"), std::string::npos) << picture;
+  EXPECT_NE(picture.find(">x;</text>"), std::string::npos) << picture;
+  // "link" at column 23 (the paper's offset of 60 dots and 18-dot cells),
+  // four cells, 5 dots below the baseline of row 0.
+  EXPECT_NE(picture.find("<rect class=\"underline\" x=\"" + std::to_string(60 + 23 * 18) +
+                         "\" y=\"206.25\" width=\"72\" height=\"3\"/>"),
+            std::string::npos)
+      << picture;
+  EXPECT_EQ(count(picture, "class=\"underline\""), 1u);
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdffonts") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::string fonts = text_of("pdffonts " + dir.path() + "/job.pdf");
+  for (const char* face : {"DejaVuSansMono ", "DejaVuSansMono-Bold ", "DejaVuSansMono-Oblique "}) {
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+  }
+  EXPECT_NE(text_of("pdftotext " + dir.path() + "/job.pdf -").find("int x; /* note */ link end"), std::string::npos);
+}
+
 // --- Mistakes and failures ----------------------------------------------
 
 TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {
@@ -504,6 +748,10 @@ TEST_F(Preview, MistakesInTheCommandGiveTheUsageAndStatus2) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: kesto-preview", 0), 0u);
   EXPECT_EQ(help.err, "");
+  ToolRun version = preview("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kesto-preview, version " KESTO_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
@@ -518,8 +766,9 @@ TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
   } cases[] = {
       {"a job that cannot be read", dir.path() + "/missing.pcl", "",
        "kesto-preview: cannot read " + dir.path() + "/missing.pcl: No such file or directory\n"},
-      {"a sequence the printer model does not know", malformed + " " + dir.path(), "",
-       "kesto-preview: " + malformed + ": byte 2: unsupported PCL command ESC &k2G\n"},
+      {"a job of nothing but a command the printer passes over", malformed + " " + dir.path(), "",
+       "kesto-preview: " + malformed + ": skipped 1 command that a printer passes over, the first at byte 2: "
+       "unsupported PCL command ESC &k2G\nkesto-preview: " + malformed + ": the job prints no sheet\n"},
       {"a job that prints nothing", "- " + dir.path(), "", "kesto-preview: standard input: the job prints no sheet\n"},
       {"a directory that cannot be made", path + " " + path + "/pictures", "",
        "kesto-preview: cannot create directory " + path + "/pictures: Not a directory\n"},

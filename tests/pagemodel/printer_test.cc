@@ -3,7 +3,10 @@
 // error, with its byte offset, for what it does not know.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pagemodel/kesto_sheet.h"
 #include "pcl/page_model.h"
@@ -456,7 +459,7 @@ TEST(Printer, WhatTheModelDoesNotKnowIsAnErrorAtItsByte) {
   } cases[] = {
       {"a family it does not know", "ab\033&s0C", 2, "unsupported PCL command ESC &s0C"},
       {"a command it does not know in a family it knows", "\033&k2G", 0, "unsupported PCL command ESC &k2G"},
-      {"a font by its number", "\033(12X", 0, "unsupported PCL command ESC (12X"},
+      {"a font ID that no soft font has", "\033(12X", 0, "ESC (12X selects a font ID no font has"},
       {"a command it does not know, inside a combined sequence", "\033&l1o9Q", 0,
        "unsupported PCL command ESC &l9Q"},
       {"a relative value keeps its sign in the message", "\033&a+4Q", 0, "unsupported PCL command ESC &a+4Q"},
@@ -479,6 +482,579 @@ TEST(Printer, AJobThatEndsInsideASequenceNamesItsStart) {
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->offset, header.size() + 3);
   EXPECT_EQ(result.error->describe(), "byte " + std::to_string(header.size() + 3) + ": the job ends inside ESC &a");
+}
+
+// The sheets of the job fed to the streaming printer in pieces of the size
+// given, as the sink took them, and how many it had before finish.
+struct Streamed {
+  std::vector<Sheet> sheets;
+  std::size_t before_finish = 0;
+  std::optional<PclError> error;
+};
+
+Streamed streamed(const std::string& job, std::size_t piece, const ModelOptions& options = {}) {
+  Streamed result;
+  ModelPrinter printer(options, [&result](const Sheet& sheet) { result.sheets.push_back(sheet); });
+  for (std::size_t at = 0; at < job.size(); at += piece) printer.feed(std::string_view(job).substr(at, piece));
+  result.before_finish = result.sheets.size();
+  printer.finish();
+  result.error = printer.error();
+  return result;
+}
+
+std::string glyph_text(const Sheet& sheet) {
+  std::string text;
+  for (const Glyph& glyph : sheet.glyphs) text += static_cast<char>(glyph.byte);
+  return text;
+}
+
+TEST(Printer, FedInPiecesItHandsOnEachSheetAsItEnds) {
+  const std::string job = header + left_half + "one\f" + "\033&a0r172m92L\r\033(19Ut\xe9o\033&k12H w\f" +
+                          tab_font + "\033*p400Xlabel" + fixed_font + "\033*p0Xthree";
+  Interpretation whole = interpret_pcl(job);
+  ASSERT_FALSE(whole.error);
+  ASSERT_EQ(whole.model.sheets.size(), 3u);
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, job.size()}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    Streamed result = streamed(job, piece);
+    ASSERT_FALSE(result.error);
+    // The last sheet has no form feed: it ends with the job.
+    EXPECT_EQ(result.before_finish, 2u);
+    ASSERT_EQ(result.sheets.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(result.sheets[i].number, static_cast<int>(i) + 1);
+      EXPECT_EQ(glyph_text(result.sheets[i]), glyph_text(whole.model.sheets[i]));
+      ASSERT_EQ(result.sheets[i].glyphs.size(), whole.model.sheets[i].glyphs.size());
+      for (std::size_t g = 0; g < result.sheets[i].glyphs.size(); ++g) {
+        EXPECT_EQ(result.sheets[i].glyphs[g].x_dots, whole.model.sheets[i].glyphs[g].x_dots);
+      }
+    }
+    EXPECT_EQ(glyph_text(result.sheets[1]), "t\xe9ow");
+    EXPECT_EQ(result.sheets[2].runs.at(0).text, "label");
+    EXPECT_EQ(result.sheets[2].end, PageEnd::end_of_data);
+  }
+  // An error stops the printer at its byte, wherever the piece ends.
+  Streamed failed = streamed(header + "ab\033&s0Ccd\f", 3);
+  ASSERT_TRUE(failed.error);
+  EXPECT_EQ(failed.error->offset, header.size() + 2);
+  EXPECT_TRUE(failed.sheets.empty());
+}
+
+TEST(Printer, APageHoldsWhatItsMemoryTakesAndCountsTheRest) {
+  struct {
+    const char* what;
+    std::string page;
+    std::size_t memory;
+    std::size_t glyphs, lost, lost_unlisted, rectangles, dropped;
+  } cases[] = {
+      {"within the memory", left_half + "abc", 10, 3, 0, 0, 0, 0},
+      {"characters past the memory", left_half + "abcdef", 4, 4, 0, 0, 0, 2},
+      {"lost characters take memory too", left_half + std::string(85, 'x'), 82, 81, 1, 0, 0, 3},
+      {"rectangles too", left_half + "ab\033*c10a10b0P\033*c0P\033*c0P", 4, 2, 0, 0, 2, 1},
+      {"a page lists its first lost characters and counts the others",
+       "\033&a0r0m0L\r" + std::string(lost_listed_per_page + 6, 'y'), 200000, 1, lost_listed_per_page, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    options.marks_per_page = c.memory;
+    Interpretation result = interpret_pcl(header + c.page + "\f" + left_half + "next\f", options);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), 2u) << c.what;
+    const Sheet& sheet = result.model.sheets[0];
+    EXPECT_EQ(sheet.glyphs.size(), c.glyphs) << c.what;
+    EXPECT_EQ(sheet.lost.size(), c.lost) << c.what;
+    EXPECT_EQ(sheet.lost_unlisted, c.lost_unlisted) << c.what;
+    EXPECT_EQ(sheet.rectangles.size(), c.rectangles) << c.what;
+    EXPECT_EQ(sheet.dropped_marks, c.dropped) << c.what;
+    // The next page has its memory again.
+    EXPECT_EQ(glyph_text(result.model.sheets[1]), "next") << c.what;
+  }
+}
+
+// Text of a sheet's row 0 from the left margin of left_half: the bytes at
+// their columns, blanks where nothing stands.
+std::string skipping_text(const Sheet& sheet) {
+  std::string text;
+  for (const Glyph& glyph : sheet.glyphs) {
+    auto column = static_cast<std::size_t>(glyph.column);
+    if (glyph.row != 0 || column < 5) continue;
+    if (text.size() < column - 4) text.resize(column - 4, ' ');
+    text[column - 5] = static_cast<char>(glyph.byte);
+  }
+  return text;
+}
+
+TEST(Printer, PassingOverWhatItDoesNotKnowItPrintsTheRestAsAPrinterDoes) {
+  struct {
+    const char* what;
+    std::string page;  ///< after the header and left_half
+    std::string text;  ///< row 0 of the one sheet
+    std::size_t skipped;
+    std::size_t first_offset;  ///< of the first skipped, from the start of page
+    const char* first;
+  } cases[] = {
+      {"ESC [ is a two-character sequence a printer does not know: the rest of an ANSI colour prints",
+       "\033[1;31merror\033[0m: x", "1;31merror0m: x", 2, 0, "unsupported PCL command ESC ["},
+      {"a family it does not know", "ab\033&s0Ccd", "abcd", 1, 2, "unsupported PCL command ESC &s0C"},
+      {"each command of a combined sequence it does not know", "\033&k2g3Gab", "ab", 2, 0, "ESC &k2G"},
+      {"raster data is passed over with its command", "a\033*b5WZZZZZb", "ab", 1, 1, "ESC *b5W"},
+      {"a broken sequence is dropped and the byte that broke it read as text", "ab\033&a5\rZ", "Zb", 1, 6,
+       "byte 13 where ESC &a expects"},
+      {"ESC before a control code", "ab\033\rZ", "Zb", 1, 3, "ESC followed by byte 13"},
+      {"ESC before ESC starts the next sequence", "a\033\033(19U\xe9", "a\xe9", 1, 2, "ESC followed by byte 27"},
+      {"HP-GL/2 is passed over up to the return to PCL", "a\033%0BIN;SP1;PD100,100;\033%0Ab", "ab", 2, 1,
+       "ESC %0B"},
+      {"a job that ends inside a sequence keeps its page", "abc\033&a12", "abc", 1, 3, "the job ends inside ESC &a"},
+  };
+  for (const auto& c : cases) {
+    ModelOptions options;
+    options.unknown = UnknownCommands::skip;
+    Interpretation result = interpret_pcl(header + left_half + c.page, options);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), 1u) << c.what;
+    EXPECT_EQ(skipping_text(result.model.sheets[0]), c.text) << c.what;
+    EXPECT_EQ(result.model.facts.skipped, c.skipped) << c.what;
+    ASSERT_FALSE(result.model.facts.first_skipped.empty()) << c.what;
+    const PclError& first = result.model.facts.first_skipped.front();
+    EXPECT_EQ(first.offset, header.size() + left_half.size() + c.first_offset) << c.what;
+    EXPECT_NE(first.message.find(c.first), std::string::npos) << c.what << ": " << first.message;
+  }
+}
+
+TEST(Printer, TheUniversalExitResetsThePrinterAndItsPjlLinesPrintNothing) {
+  ModelOptions options;
+  options.unknown = UnknownCommands::skip;
+  Interpretation result = interpret_pcl("\033%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\n" + header + left_half +
+                                            "text\f\033%-12345X@PJL EOJ\n\033%-12345X",
+                                        options);
+  ASSERT_FALSE(result.error);
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  EXPECT_EQ(skipping_text(result.model.sheets[0]), "text");
+  EXPECT_EQ(result.model.facts.skipped, 3u);
+}
+
+TEST(Printer, TextAfterProportionalTextGoesOnFromAGuessWhenPassingOver) {
+  ModelOptions options;
+  options.unknown = UnknownCommands::skip;
+  Interpretation result = interpret_pcl(header + left_half + tab_font + "name" + fixed_font + "Z\rY", options);
+  ASSERT_FALSE(result.error);
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  const Sheet& sheet = result.model.sheets[0];
+  EXPECT_EQ(result.model.facts.guessed_positions, 1u);
+  EXPECT_EQ(result.model.facts.skipped, 0u);
+  const Glyph* z = glyph_of(sheet, 'Z');
+  ASSERT_NE(z, nullptr);
+  EXPECT_GT(z->x_dots, 90);  // past the name, not over it
+  EXPECT_EQ(glyph_of(sheet, 'Y')->column, 5);
+}
+
+TEST(Printer, GlyphsCarryTheStrokeWeightStyleAndTypefaceOfTheirFont) {
+  struct {
+    const char* what;
+    std::string before;  ///< sent after left_half, before 'a'
+    int weight, style, typeface;
+    bool bold, italic;
+  } cases[] = {
+      {"medium and upright after the header", "", 0, 0, 4099, false, false},
+      {"bold", "\033(s3B", 3, 0, 4099, true, false},
+      {"italic", "\033(s1S", 0, 1, 4099, false, true},
+      {"both in one sequence, with the typeface", "\033(s3b1s4102T", 3, 1, 4102, true, true},
+      {"a light weight is not bold", "\033(s-3B", -3, 0, 4099, false, false},
+      {"condensed italic is italic", "\033(s5S", 0, 5, 4099, false, true},
+      {"condensed alone is upright", "\033(s4S", 0, 4, 4099, false, false},
+      {"back to medium", "\033(s3B\033(s0B", 0, 0, 4099, false, false},
+      {"the secondary font keeps its own", "\033)s3B", 0, 0, 4099, false, false},
+      {"until SO selects it", "\033)s3b1S\016", 3, 1, 4099, true, true},
+      {"a reset brings back medium upright", "\033(s3B\033E" + header.substr(2) + left_half, 0, 0, 4099, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(left_half + c.before + "a");
+    const Glyph* a = glyph_of(sheet, 'a');
+    ASSERT_NE(a, nullptr) << c.what;
+    EXPECT_EQ(a->weight, c.weight) << c.what;
+    EXPECT_EQ(a->style, c.style) << c.what;
+    EXPECT_EQ(a->typeface, c.typeface) << c.what;
+    EXPECT_EQ(a->bold(), c.bold) << c.what;
+    EXPECT_EQ(a->italic(), c.italic) << c.what;
+  }
+}
+
+// The underlines of a sheet as "column+cells" strokes, and each glyph's mode.
+std::string strokes(const Sheet& sheet) {
+  std::string text;
+  for (const UnderlineStroke& stroke : sheet.underlines) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(static_cast<int>(stroke.x_dots / cell)) + "+" +
+            std::to_string(static_cast<int>(stroke.width_dots / cell)) +
+            (stroke.mode == Underline::floating ? "f" : "");
+  }
+  return text;
+}
+
+TEST(Printer, UnderlineRunsUnderCharactersAndBlanksWhileItIsOn) {
+  struct {
+    const char* what;
+    std::string page;  ///< after left_half
+    std::string strokes;
+    Underline on_a;
+  } cases[] = {
+      {"none by default", "a b", "", Underline::none},
+      {"fixed: one stroke under characters and the blank between", "\033&d0Da b\033&d@c", "5+3", Underline::fixed},
+      {"a value left out is fixed", "\033&dDab", "5+2", Underline::fixed},
+      {"floating", "\033&d3Da", "5+1f", Underline::floating},
+      {"a change of mode starts a new stroke", "\033&d0Da\033&d3Db", "5+1 6+1f", Underline::fixed},
+      {"a cursor move is not underlined", "\033&d0Da\033*p+36Xb", "5+1 8+1", Underline::fixed},
+      {"other values are ignored", "\033&d1Da", "", Underline::none},
+      {"ESC &d@ ends it", "\033&d0D\033&d@a", "", Underline::none},
+      {"a reset ends it", "\033&d0D\033E" + header.substr(2) + left_half + "a", "", Underline::none},
+      {"characters lost at the margin are not underlined", "\033&d0D" + std::string(81, 'a') + "bc", "5+81",
+       Underline::fixed},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(left_half + c.page);
+    EXPECT_EQ(strokes(sheet), c.strokes) << c.what;
+    const Glyph* a = glyph_of(sheet, 'a');
+    ASSERT_NE(a, nullptr) << c.what;
+    EXPECT_EQ(a->underline, c.on_a) << c.what;
+    for (const UnderlineStroke& stroke : sheet.underlines) EXPECT_EQ(stroke.y_dots, a->y_dots) << c.what;
+  }
+}
+
+// --- Soft fonts, from bytes laid out as the PCL 5 documentation gives them.
+
+std::string be16(unsigned value) { return {static_cast<char>(value >> 8 & 0xff), static_cast<char>(value & 0xff)}; }
+
+struct HeaderFields {
+  unsigned size = 64;
+  unsigned format = 0;
+  unsigned font_type = 1;
+  unsigned orientation = 1;
+  unsigned spacing = 0;
+  unsigned pitch = 72;   ///< quarter dots: 18 dots, the cell of kesto's 17 pitch
+  unsigned height = 140;  ///< quarter dots: 35 dots, 8.4 points
+  int weight = 0;
+  unsigned style = 0;
+  unsigned typeface = 4099;
+  std::size_t length = 64;  ///< bytes sent
+};
+
+// A bitmap font header, format 0.
+std::string font_header(const HeaderFields& f) {
+  std::string h = be16(f.size) + static_cast<char>(f.format) + static_cast<char>(f.font_type) +
+                  static_cast<char>(f.style >> 8) + '\0' + be16(28) /* baseline */ + be16(18) + be16(35) +
+                  static_cast<char>(f.orientation) + static_cast<char>(f.spacing) + be16(10 * 32 + 'U' - 64) +
+                  be16(f.pitch) + be16(f.height) + be16(80) /* x-height */ + '\0' +
+                  static_cast<char>(f.style & 0xff) + static_cast<char>(f.weight) +
+                  static_cast<char>(f.typeface & 0xff) + static_cast<char>(f.typeface >> 8) + std::string(3, '\0') +
+                  static_cast<char>(-4) /* underline distance */ + '\2' + be16(140) + be16(72) + be16(32) + be16(255) +
+                  std::string(2, '\0') + be16(100) + std::string(4, '\0') + "kesto test font ";
+  h.resize(f.length, '\0');
+  return h;
+}
+
+std::string download_font(int id, const HeaderFields& fields = {}) {
+  std::string header = font_header(fields);
+  return "\033*c" + std::to_string(id) + "D\033)s" + std::to_string(header.size()) + "W" + header;
+}
+
+struct CharacterFields {
+  unsigned orientation = 1;
+  unsigned character_class = 1;
+  int left = 2;
+  int top = 5;
+  unsigned width = 3;   ///< dots on the physical page
+  unsigned height = 2;
+  int delta_x = 100;
+  /// Rows "100" and "001" on the physical page.
+  std::string data = std::string("\x80\x20", 2);
+  unsigned format = 4;
+};
+
+std::string character_block(const CharacterFields& f) {
+  return static_cast<char>(f.format) + std::string(1, '\0') + '\16' + static_cast<char>(f.character_class) +
+         static_cast<char>(f.orientation) + '\0' + be16(static_cast<unsigned>(f.left) & 0xffff) +
+         be16(static_cast<unsigned>(f.top) & 0xffff) + be16(f.width) + be16(f.height) +
+         be16(static_cast<unsigned>(f.delta_x) & 0xffff) + f.data;
+}
+
+std::string download_character(unsigned code, const CharacterFields& fields = {}) {
+  std::string block = character_block(fields);
+  return "\033*c" + std::to_string(code) + "E\033(s" + std::to_string(block.size()) + "W" + block;
+}
+
+// A font with 'A' (code 65), selected as the primary font.
+std::string font_with_a(const HeaderFields& header = {}, const CharacterFields& a = {}) {
+  return download_font(5, header) + download_character(65, a) + "\033(5X";
+}
+
+/// The dots of a soft character as rows of 0 and 1.
+std::string dots(const SoftCharacter& character) {
+  std::string text;
+  for (int y = 0; y < character.height_dots; ++y) {
+    if (y > 0) text += ' ';
+    for (int x = 0; x < character.width_dots; ++x) text += character.black(x, y) ? '1' : '0';
+  }
+  return text;
+}
+
+TEST(Printer, SoftFontCharactersAreDrawnTurnedUprightOnThePage) {
+  struct {
+    const char* what;
+    std::string page_orientation;  ///< sent after the header
+    unsigned orientation;
+    int left, top;  ///< of the pattern from the cursor, up from the baseline
+    int width, height;
+    std::string dots;
+  } cases[] = {
+      // The physical rows "100" and "001", left offset 2 and top offset 5.
+      {"landscape: the dots turn a quarter clockwise", "", 1, 3, -2, 2, 3, "01 00 10"},
+      {"portrait: as sent", "\033&l0O", 0, 2, 5, 3, 2, "100 001"},
+      {"reverse portrait: a half turn", "\033&l2O", 2, -5, -3, 3, 2, "100 001"},
+      {"reverse landscape: a quarter counterclockwise", "\033&l3O", 3, -5, 5, 2, 3, "01 00 10"},
+  };
+  for (const auto& c : cases) {
+    HeaderFields header;
+    header.orientation = c.orientation;
+    CharacterFields a;
+    a.orientation = c.orientation;
+    Sheet sheet = only_sheet(c.page_orientation + "\033&a0r85m5L\r" + font_with_a(header, a) + "A");
+    ASSERT_EQ(sheet.glyphs.size(), 1u) << c.what;
+    const Glyph& glyph = sheet.glyphs[0];
+    ASSERT_TRUE(glyph.soft) << c.what;
+    EXPECT_EQ(glyph.soft_font, 5) << c.what;
+    EXPECT_EQ(glyph.byte, 'A') << c.what;
+    EXPECT_EQ(glyph.x_dots, 5 * cell) << c.what;
+    EXPECT_EQ(glyph.width_dots, 18) << c.what;
+    EXPECT_EQ(glyph.soft->left_dots, c.left) << c.what;
+    EXPECT_EQ(glyph.soft->top_dots, c.top) << c.what;
+    EXPECT_EQ(glyph.soft->width_dots, c.width) << c.what;
+    EXPECT_EQ(glyph.soft->height_dots, c.height) << c.what;
+    EXPECT_EQ(dots(*glyph.soft), c.dots) << c.what;
+    EXPECT_EQ(glyph.dots_within_cell(), c.left >= 0) << c.what;
+  }
+  // Two cells wide: a pattern of 30 dots across needs an escapement of 36.
+  HeaderFields proportional;
+  proportional.spacing = 1;
+  for (int delta_x : {72, 144}) {
+    CharacterFields wide;
+    wide.orientation = 0;
+    wide.left = 3;
+    wide.width = 30;
+    wide.data = std::string(8, '\xff');
+    wide.delta_x = delta_x;
+    HeaderFields font = proportional;
+    font.orientation = 0;
+    Sheet sheet = only_sheet("\033&l0O\033&a0r85m5L\r" + font_with_a(font, wide) + "A");
+    ASSERT_EQ(sheet.glyphs.size(), 1u) << delta_x;
+    EXPECT_EQ(sheet.glyphs[0].width_dots, delta_x / 4) << delta_x;
+    EXPECT_EQ(sheet.glyphs[0].dots_within_cell(), delta_x == 144) << delta_x;
+  }
+}
+
+TEST(Printer, SoftFontsAdvanceByTheirPitchOrTheirCharactersEscapements) {
+  HeaderFields proportional;
+  proportional.spacing = 1;
+  CharacterFields wide;
+  wide.delta_x = 144;  // 36 dots: two cells
+  struct {
+    const char* what;
+    std::string page;  ///< after left_half
+    std::vector<double> xs;  ///< of the glyphs, in order
+    std::vector<bool> soft;
+  } cases[] = {
+      {"fixed pitch: the header's pitch is the HMI; an undefined code moves a cell", font_with_a() + "ABA",
+       {90, 126}, {true, true}},
+      {"proportional: each character's escapement; an undefined code moves nothing",
+       font_with_a(proportional, wide) + "ABA", {90, 126}, {true, true}},
+      {"proportional: a blank of the font's own width", font_with_a(proportional) + "A A", {90, 115}, {true, true}},
+      {"the secondary font by its ID, with SO", download_font(7) + download_character(65) + "\033)7Xa\016A\017a",
+       {90, 108, 126}, {false, true, false}},
+      {"a font chosen by characteristics leaves the soft font", font_with_a() + "A" + fixed_font + "A", {90, 108},
+       {true, false}},
+      {"a code outside a 7-bit font passes", font_with_a({.font_type = 0}) + "\xc1" + "A", {90}, {true}},
+      {"a deleted character prints nothing", font_with_a() + "\033*c3FA" + fixed_font + "Z", {108}, {false}},
+      {"a deleted font leaves the characteristics it had", font_with_a() + "\033*c2FAZ", {90, 108}, {false, false}},
+      {"ESC E deletes a temporary font", font_with_a() + "\033E" + header.substr(2) + left_half + "\033(5X",
+       {}, {}},
+  };
+  for (const auto& c : cases) {
+    Interpretation result = run(left_half + c.page);
+    // Selecting a font that ESC E deleted is an error; the sheets before it stand.
+    if (c.xs.empty()) {
+      ASSERT_TRUE(result.error) << c.what;
+      EXPECT_NE(result.error->message.find("ESC (5X selects a font ID no font has"), std::string::npos) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(result.error) << c.what << ": " << result.error->describe();
+    ASSERT_EQ(result.model.sheets.size(), 1u) << c.what;
+    const Sheet& sheet = result.model.sheets[0];
+    ASSERT_EQ(sheet.glyphs.size(), c.xs.size()) << c.what;
+    for (std::size_t i = 0; i < c.xs.size(); ++i) {
+      EXPECT_EQ(sheet.glyphs[i].x_dots, c.xs[i]) << c.what << ", glyph " << i;
+      EXPECT_EQ(sheet.glyphs[i].soft != nullptr, c.soft[i]) << c.what << ", glyph " << i;
+    }
+  }
+  // A permanent font outlives ESC E.
+  Sheet kept = only_sheet(left_half + download_font(5) + download_character(65) + "\033*c5F\033E" + header.substr(2) +
+                          left_half + "\033(5XA");
+  ASSERT_EQ(kept.glyphs.size(), 1u);
+  EXPECT_TRUE(kept.glyphs[0].soft);
+}
+
+TEST(Printer, CompressedAndContinuedCharactersGiveTheSameDots) {
+  CharacterFields compressed;
+  compressed.character_class = 2;
+  // Row "100": no repeat, no white, one black, two white; row "001": two white, one black.
+  compressed.data = std::string("\0\0\1\2\0\2\1", 7);
+  CharacterFields repeated = compressed;
+  repeated.height = 4;
+  repeated.data = std::string("\2\1\1\1\0\0\3", 7);  // "010" three times, then "111"
+  // 16 rows of 16384 dots: 32768 bytes, past one block; the last row in a continuation.
+  CharacterFields big;
+  big.width = 16384;
+  big.height = 16;
+  big.data = std::string(32751, '\0');
+  big.data[0] = '\x80';
+  std::string continuation = std::string("\4\1", 2) + std::string(16, '\0') + "\x01";
+  struct {
+    const char* what;
+    std::string downloads;
+    std::string dots;  ///< of the landscape character, or its corner dots
+  } cases[] = {
+      {"class 1", download_character(65), "01 00 10"},
+      {"class 2, the same dots", download_character(65, compressed), "01 00 10"},
+      {"class 2 with a repeated row", download_character(65, repeated), "1000 1111 1000"},
+      {"a continuation block adds the last row", download_character(65, big) + "\033(s" +
+                                                     std::to_string(continuation.size()) + "W" + continuation,
+       "corners 1 1"},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet = only_sheet(left_half + download_font(5) + c.downloads + "\033(5XA");
+    ASSERT_EQ(sheet.glyphs.size(), 1u) << c.what;
+    const SoftCharacter& character = *sheet.glyphs[0].soft;
+    if (c.dots.rfind("corners", 0) == 0) {
+      // Physical (0, 0) is logical (15, 0); physical (16383, 15) is logical (0, 16383).
+      EXPECT_EQ(character.width_dots, 16) << c.what;
+      EXPECT_EQ(character.height_dots, 16384) << c.what;
+      EXPECT_EQ(std::string("corners ") + (character.black(15, 0) ? "1" : "0") + " " +
+                    (character.black(0, 16383) ? "1" : "0"),
+                c.dots)
+          << c.what;
+    } else {
+      EXPECT_EQ(dots(character), c.dots) << c.what;
+    }
+  }
+}
+
+TEST(Printer, SoftFontsAPrinterCannotReadAreErrorsAtTheirCommand) {
+  CharacterFields portrait_character;
+  portrait_character.orientation = 0;
+  CharacterFields outline;
+  outline.character_class = 3;
+  CharacterFields empty;
+  empty.width = 0;
+  CharacterFields short_data;
+  short_data.data = "\x80";
+  CharacterFields overrun;
+  overrun.character_class = 2;
+  overrun.data = std::string("\0\0\4", 3);
+  HeaderFields portrait_font;
+  portrait_font.orientation = 0;
+  struct {
+    const char* what;
+    std::string before;    ///< sent first
+    std::string command;   ///< the command the error is at
+    const char* message;
+  } cases[] = {
+      {"a header shorter than a bitmap font's", "", download_font(5, {.length = 40}), "a font header of 40 bytes"},
+      {"a descriptor larger than what was sent", "", download_font(5, {.size = 100}), "font descriptor size 100"},
+      {"a scalable font", "", download_font(5, {.format = 15}), "font header format 15, which the model"},
+      {"a header format PCL does not have", "", download_font(5, {.format = 3}), "font header format 3 is not"},
+      {"a font type of no bitmap font", "", download_font(5, {.font_type = 3}), "font type 3"},
+      {"an orientation past reverse landscape", "", download_font(5, {.orientation = 4}), "font orientation 4"},
+      {"a fixed pitch of 0", "", download_font(5, {.pitch = 0}), "a fixed-pitch font of pitch 0"},
+      {"a character before any header", "", download_character(65), "for font 0, which has no header"},
+      {"a character in another orientation than its font", download_font(0), download_character(65, portrait_character),
+       "a character of orientation 0 for a font of 1"},
+      {"a class of no bitmap character", download_font(0), download_character(65, outline), "character class 3"},
+      {"a descriptor longer than the download", download_font(0), std::string("\033(s16W\4\0\100", 9) + std::string(13, '\1'),
+       "character descriptor size 64 in a download of 16 bytes"},
+      {"a character of no dots", download_font(0), download_character(65, empty), "a character of 0 by 2 dots"},
+      {"dots that stop short in a block that is not full", download_font(0), download_character(65, short_data),
+       "character data that stops short"},
+      {"run lengths past the row", download_font(0), download_character(65, overrun), "overrun its width"},
+      {"a code outside a 7-bit font", download_font(0, {.font_type = 0}), download_character(200),
+       "character code 200 in a font of type 0"},
+      {"a download past a block", download_font(0), "\033(s40000W", "a download past the 32767 bytes"},
+      {"an ID no font has", download_font(0), "\033(9X", "ESC (9X selects a font ID no font has"},
+      {"a portrait font on a landscape page", download_font(9, portrait_font), "\033(9X",
+       "soft font 9 has orientation 0, the page 1"},
+      {"copying a resident font", "", "\033*c6F", "ESC *c6F copies a resident font"},
+  };
+  for (const auto& c : cases) {
+    std::string page = left_half + c.before;
+    Interpretation result = interpret_pcl(header + page + c.command + "\f");
+    ASSERT_TRUE(result.error) << c.what;
+    // At the last ESC of the command: the download's own (no data here holds an ESC).
+    EXPECT_EQ(result.error->offset, header.size() + page.size() + c.command.rfind('\033')) << c.what;
+    EXPECT_NE(result.error->message.find(c.message), std::string::npos) << c.what << ": " << result.error->message;
+  }
+}
+
+TEST(Printer, SoftFontsStayWithinThePrintersMemory) {
+  ModelOptions options;
+  options.soft_font_memory = 64 + 3 * (14 + 3);  // a header and three characters of 3 by 2 dots
+  std::string fonts = download_font(0);
+  for (unsigned code = 65; code < 69; ++code) fonts += download_character(code);
+  Interpretation result = interpret_pcl(header + left_half + fonts, options);
+  ASSERT_TRUE(result.error);
+  EXPECT_NE(result.error->message.find("soft fonts past the printer's memory"), std::string::npos);
+  EXPECT_EQ(result.error->offset, header.size() + left_half.size() + fonts.rfind("\033(s"));
+  // Replacing a character takes no more memory.
+  std::string replaced = download_font(0) + download_character(65) + download_character(65) + download_character(65);
+  EXPECT_FALSE(interpret_pcl(header + left_half + replaced + "\f", options).error);
+}
+
+TEST(Printer, ALargeSoftFontCharacterTakesMoreOfThePageMemory) {
+  CharacterFields large;
+  large.width = 64;  // 64 by 64 dots: a mark for the character and one for its 4096 dots
+  large.height = 64;
+  large.data = std::string(8 * 64, '\xff');
+  ModelOptions options;
+  options.marks_per_page = 5;
+  Interpretation result =
+      interpret_pcl(header + left_half + download_font(5) + download_character(65, large) + "\033(5XAAA\f", options);
+  ASSERT_FALSE(result.error) << result.error->describe();
+  ASSERT_EQ(result.model.sheets.size(), 1u);
+  EXPECT_EQ(result.model.sheets[0].glyphs.size(), 2u);
+  EXPECT_EQ(result.model.sheets[0].dropped_marks, 1u);
+}
+
+TEST(Printer, CopiesMultiplyTheLeavesOfPaperAndTheSidesOnThem) {
+  const std::string duplex = header.substr(0, header.size() - 5) + "\033&l1S";
+  struct {
+    const char* what;
+    std::string job;
+    std::vector<int> copies;  ///< of each sheet
+    int64_t sheets, leaves;   ///< printed, with the copies
+  } cases[] = {
+      {"one copy by default", header + "a\fb\f", {1, 1}, 2, 2},
+      {"three copies of each simplex page", header + "\033&l3Xa\fb\f", {3, 3}, 6, 6},
+      {"a duplex leaf is copied whole", duplex + "\033&l2Xa\fb\fc\f", {2, 2, 2}, 6, 4},
+      {"a change takes the next page it ends", header + "a\033&l4X\fb\f", {4, 4}, 8, 8},
+      {"a leaf takes the copies of its first side", duplex + "\033&l2Xa\f\033&l5Xb\fc\f", {2, 5, 5}, 9, 7},
+      {"out of range: ignored", header + "\033&l0X\033&l-2X\033&l40000Xa\f", {1}, 1, 1},
+      {"ESC E brings back one copy", header + "\033&l3Xa\f" + header + "b\f", {3, 1}, 4, 4},
+  };
+  for (const auto& c : cases) {
+    Interpretation result = interpret_pcl(c.job);
+    ASSERT_FALSE(result.error) << c.what;
+    ASSERT_EQ(result.model.sheets.size(), c.copies.size()) << c.what;
+    for (std::size_t i = 0; i < c.copies.size(); ++i) EXPECT_EQ(result.model.sheets[i].copies, c.copies[i]) << c.what;
+    EXPECT_EQ(result.model.facts.sheets_with_copies, c.sheets) << c.what;
+    EXPECT_EQ(result.model.facts.leaves_with_copies, c.leaves) << c.what;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,14 @@
 
 namespace kesto::pcl {
 
-/// ESC ( ... for the primary font, ESC ) ... for the secondary one.
-[[nodiscard]] Fault apply_font_command(PrinterState& state, const EscapeSequence& sequence);
+/// ESC ( ... for the primary font, ESC ) ... for the secondary one. The
+/// font is chosen once the whole sequence has been read.
+void begin_font_command(PrinterState& state, const EscapeSequence& sequence);
+[[nodiscard]] Fault apply_font_parameter(PrinterState& state, const EscapeSequence& sequence,
+                                         const Parameter& parameter);
+void end_font_command(PrinterState& state, const EscapeSequence& sequence);
+/// Reads the font header or character whose data has all come.
+[[nodiscard]] Fault complete_download(PrinterState& state);
 /// SO selects the secondary font, SI the primary one.
 void shift_font(PrinterState& state, FontSlot slot);
 

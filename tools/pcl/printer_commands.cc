@@ -25,6 +25,7 @@ int64_t in_units(const PrinterState& state, const Value& value) {
 void select_orientation(PrinterState& state, int64_t orientation) {
   if (orientation < 0 || orientation > 3) return;
   end_marked_page(state, PageEnd::layout_change);
+  state.orientation = static_cast<int>(orientation);
   state.landscape = orientation % 2 == 1;
   reset_page_format(state);
 }
@@ -77,6 +78,9 @@ Fault page_control(PrinterState& state, const EscapeSequence& sequence, const Pa
     case 'E': set_top_margin(state, value); return std::nullopt;
     case 'S': select_duplex(state, value.integer()); return std::nullopt;
     case 'H': select_paper_source(state, value.integer()); return std::nullopt;
+    case 'X':
+      if (value.integer() >= 1 && value.integer() <= 32767) state.copies = static_cast<int>(value.integer());
+      return std::nullopt;
     default: return unsupported_command(sequence, parameter);
   }
 }
@@ -155,7 +159,9 @@ Fault cursor_in_dots(PrinterState& state, const EscapeSequence& sequence, const 
 
 Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_t fill) {
   if (fill < 0 || fill > 5 || fill == 4) return std::nullopt;
-  if (!state.cursor.x_known) return PclError{sequence.offset, "a rectangle at an unknown horizontal position"};
+  constexpr const char* unknown_place = "a rectangle at an unknown horizontal position";
+  if (Fault fault = need_position(state, sequence.offset, unknown_place)) return fault;
+  if (!take_mark(state)) return std::nullopt;
   Rectangle rectangle;
   rectangle.x_dots = x_dots(state.cursor.x);
   rectangle.y_dots = y_dots(state.cursor.y);
@@ -166,7 +172,6 @@ Fault fill_rectangle(PrinterState& state, const EscapeSequence& sequence, int64_
   rectangle.source_transparent = state.rectangle.source_transparent;
   rectangle.pattern_transparent = state.rectangle.pattern_transparent;
   state.page.rectangles.push_back(rectangle);
-  state.marked = true;
   return std::nullopt;
 }
 
@@ -181,6 +186,14 @@ Fault rectangle_command(PrinterState& state, const EscapeSequence& sequence, con
       return std::nullopt;
     case 'G': state.rectangle.area_fill = static_cast<int>(value); return std::nullopt;
     case 'P': return fill_rectangle(state, sequence, value);
+    // The soft font commands share the group.
+    case 'D':
+      if (value >= 0 && value <= 32767) state.soft_fonts.font_id = static_cast<int>(value);
+      return std::nullopt;
+    case 'E':
+      if (value >= 0 && value <= 65535) state.soft_fonts.code = static_cast<unsigned>(value);
+      return std::nullopt;
+    case 'F': return control_fonts(state.soft_fonts, value, sequence.offset);
     default: return unsupported_command(sequence, parameter);
   }
 }
@@ -226,20 +239,15 @@ Fault unit_of_measure(PrinterState& state, const EscapeSequence& sequence, const
   return std::nullopt;
 }
 
-// The same face but for the symbol set.
-bool same_face(const Font& a, const Font& b) {
-  return a.proportional == b.proportional && a.pitch == b.pitch && a.points == b.points && a.style == b.style &&
-         a.weight == b.weight && a.typeface == b.typeface;
-}
-
-// A new symbol set for the proportional font in use leaves its text where
-// it ends, so the run goes on: its characters are drawn in the set each
-// was printed in.
-Fault font_command(PrinterState& state, const EscapeSequence& sequence, bool run_was_open) {
-  Font before = state.font();
-  FontSlot slot = state.font_slot;
-  if (Fault fault = apply_font_command(state, sequence)) return fault;
-  state.run_open = run_was_open && sequence.group == 0 && state.font_slot == slot && same_face(before, state.font());
+// ESC &d#D and ESC &d@; other values are ignored.
+Fault underlining(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter == '@') {
+    state.underline = Underline::none;
+    return std::nullopt;
+  }
+  if (parameter.letter != 'D') return unsupported_command(sequence, parameter);
+  if (parameter.value.ten_thousandths == 0) state.underline = Underline::fixed;
+  if (parameter.value.ten_thousandths == 3 * 10000) state.underline = Underline::floating;
   return std::nullopt;
 }
 
@@ -255,31 +263,41 @@ Handler handler_for(char kind, char group) {
   if (kind == '*' && group == 't') return raster_resolution;
   if (kind == '&' && group == 'k') return horizontal_motion;
   if (kind == '&' && group == 'u') return unit_of_measure;
+  if (kind == '&' && group == 'd') return underlining;
   return nullptr;
 }
 
+bool is_font_command(const EscapeSequence& sequence) { return sequence.kind == '(' || sequence.kind == ')'; }
+
 }  // namespace
 
-Fault apply_escape_sequence(PrinterState& state, const EscapeSequence& sequence) {
-  bool run_was_open = state.run_open;
+void begin_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  state.run_was_open = state.run_open;
   state.run_open = false;
-  if (sequence.parameters.empty()) {
-    switch (sequence.kind) {
-      case 'E':
-        end_marked_page(state, PageEnd::reset);
-        reset_printer(state);
-        return std::nullopt;
-      case '=': move_down(state, state.vmi / 2); return std::nullopt;
-      default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
-    }
-  }
-  if (sequence.kind == '(' || sequence.kind == ')') return font_command(state, sequence, run_was_open);
+  if (is_font_command(sequence)) begin_font_command(state, sequence);
+}
+
+Fault apply_parameter(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (is_font_command(sequence)) return apply_font_parameter(state, sequence, parameter);
   Handler handler = handler_for(sequence.kind, sequence.group);
-  if (handler == nullptr) return unsupported_command(sequence, sequence.parameters.front());
-  for (const Parameter& parameter : sequence.parameters) {
-    if (Fault fault = handler(state, sequence, parameter)) return fault;
+  if (handler == nullptr) return unsupported_command(sequence, parameter);
+  return handler(state, sequence, parameter);
+}
+
+void end_sequence(PrinterState& state, const EscapeSequence& sequence) {
+  if (is_font_command(sequence)) end_font_command(state, sequence);
+}
+
+Fault apply_two_character(PrinterState& state, const EscapeSequence& sequence) {
+  state.run_open = false;
+  switch (sequence.kind) {
+    case 'E':
+      end_marked_page(state, PageEnd::reset);
+      reset_printer(state);
+      return std::nullopt;
+    case '=': move_down(state, state.vmi / 2); return std::nullopt;
+    default: return PclError{sequence.offset, "unsupported PCL command ESC " + std::string(1, sequence.kind)};
   }
-  return std::nullopt;
 }
 
 }  // namespace kesto::pcl

@@ -6,17 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pcl/geometry.h"
 #include "pcl/page_model.h"
+#include "pcl/soft_fonts.h"
 
 namespace kesto::pcl {
 
 using Fault = std::optional<PclError>;
 
 struct Cursor {
-  int64_t x = 0;  ///< from the logical page's left edge
+  int64_t x = 0;  ///< from the logical page's left edge; a guess while !x_known
   int64_t y = 0;  ///< from the logical page's top edge, at the baseline
   bool x_known = true;  ///< false after proportional text, whose widths are not modelled
 };
@@ -29,10 +31,14 @@ struct RectangleSettings {
   bool pattern_transparent = true;
 };
 
+/// The download whose data the command that started it is followed by.
+enum class Download { none, font_header, character };
+
 struct PrinterState {
   ModelOptions options;
   Paper paper = Paper::letter;
   bool landscape = false;
+  int orientation = 0;  ///< ESC &l#O, of which landscape is the odd ones
   int64_t page_width = 0;   ///< logical page, x units
   int64_t page_length = 0;  ///< logical page, y units
   int64_t unit = 0;         ///< x and y units per PCL unit (ESC &u#D)
@@ -48,18 +54,38 @@ struct PrinterState {
   std::vector<Cursor> saved;
   Font fonts[2];  ///< primary, secondary
   FontSlot font_slot = FontSlot::primary;
+  Underline underline = Underline::none;
   RectangleSettings rectangle;
   bool duplex = false;
   Side next_side = Side::front;
   int leaves = 0;
+  int copies = 1;       ///< ESC &l#X
+  int leaf_copies = 1;  ///< the copies of the last leaf, those of its first side
   bool back_free = false;  ///< the last leaf has a front and a blank back
   int paper_source = 0;
   Sheet page;
   bool marked = false;
   bool run_open = false;  ///< the next proportional character continues the last run
-  PageModel model;
+  bool run_was_open = false;  ///< as the sequence being read began
+  Font pending_font;          ///< ESC ( and ESC ) take effect once their sequence ends
+  bool font_touched = false;  ///< the sequence being read changed pending_font
+  SoftFonts soft_fonts;
+  Download download = Download::none;
+  std::size_t download_length = 0;
+  std::size_t download_offset = 0;  ///< of the ESC of its command
+  std::string download_data;
+  std::size_t marks = 0;      ///< on the page, against ModelOptions::marks_per_page
+  int sheets_done = 0;
+  ModelPrinter::SheetSink sink;
+  JobFacts facts;
 
   Font& font(FontSlot slot) { return fonts[slot == FontSlot::primary ? 0 : 1]; }
+  /// The soft font the font in use names, or nullptr for a resident font
+  /// (or one deleted since it was selected).
+  const SoftFont* soft_font() const {
+    auto found = soft_fonts.fonts.find(font().soft_id);
+    return font().soft_id < 0 || found == soft_fonts.fonts.end() ? nullptr : &found->second;
+  }
   const Font& font() const { return fonts[font_slot == FontSlot::primary ? 0 : 1]; }
 };
 
@@ -77,6 +103,13 @@ void set_hmi(PrinterState& state, double hmi);
 /// After a change of font or of its characteristics a fixed-pitch font sets
 /// the HMI again; a proportional one leaves it as it was.
 void take_font_hmi(PrinterState& state);
+
+/// Whether the page memory takes one more mark of the weight; counts a
+/// dropped mark where it does not.
+bool take_mark(PrinterState& state, std::size_t weight = 1);
+/// The fault for text or a rectangle at an unknown horizontal position, or,
+/// with UnknownCommands::skip, none: the guessed position is taken.
+[[nodiscard]] Fault need_position(PrinterState& state, std::size_t offset, const char* message);
 
 /// Finishes the page image and starts the next on the side that follows.
 void end_page(PrinterState& state, PageEnd why);

@@ -12,9 +12,9 @@
 namespace kesto::preview {
 
 const char* const usage =
-    "usage: kesto-preview [--a4] [--svg | --png] [--dpi N] JOB [DIRECTORY]\n"
-    "       kesto-preview [--a4] [--pdf | --png | --svg | --html] [--dpi N] JOB -o OUTPUT\n"
-    "       kesto-preview --help\n";
+    "usage: kesto-preview [--a4] [--svg | --png] [--dpi N] [--max-pictures N] JOB [DIRECTORY]\n"
+    "       kesto-preview [--a4] [--pdf | --png | --svg | --html] [--dpi N] [--max-pictures N] JOB -o OUTPUT\n"
+    "       kesto-preview --help | --version\n";
 
 const char* const help =
     "\n"
@@ -34,7 +34,10 @@ const char* const help =
     "\n"
     "  --pdf, --png, --svg, --html   the format, where OUTPUT's name does not say it\n"
     "  --dpi N   pixels per inch of PNG pictures (default 150, from 10 to 600)\n"
-    "  --a4      A4 paper unless the job selects its own (default: letter)\n";
+    "  --max-pictures N   the most sheets drawn as pictures of their own (default 100,\n"
+    "            up to 999999); a job with more draws the first N and ends with status 1\n"
+    "  --a4      A4 paper unless the job selects its own (default: letter)\n"
+    "  --version   the version, the same as kesto's\n";
 
 namespace {
 
@@ -75,15 +78,32 @@ const FormatName* format_of_name(std::string_view path) {
   return nullptr;
 }
 
-std::optional<int> dpi_value(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
+std::optional<int> number_in(std::string_view text, int lowest, int highest) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value < lowest_dpi || value > highest_dpi) return std::nullopt;
+  if (value < lowest || value > highest) return std::nullopt;
   return value;
+}
+
+// "--name N" or "--name=N" at argv[i], its value between lowest and
+// highest; a mistake, or "".
+std::string number_option(std::string_view name, int lowest, int highest, int argc, const char* const* argv, int& i,
+                          std::optional<int>& number) {
+  std::string_view word = argv[i];
+  if (word == name && i + 1 == argc) return std::string(name) + " needs a number";
+  std::string_view value = word == name ? std::string_view(argv[++i]) : word.substr(name.size() + 1);
+  number = number_in(value, lowest, highest);
+  if (number) return "";
+  return std::string(name) + " takes a whole number from " + std::to_string(lowest) + " to " +
+         std::to_string(highest) + ", not '" + std::string(value) + "'";
+}
+
+bool names_option(std::string_view word, std::string_view name) {
+  return word == name || (word.size() > name.size() && word.substr(0, name.size()) == name && word[name.size()] == '=');
 }
 
 // The words as they come, before the choices are checked against each other.
@@ -91,6 +111,7 @@ struct Words {
   std::optional<Format> format_option;
   std::optional<std::string> output;
   std::optional<int> dpi;
+  std::optional<int> max_pictures;
   std::vector<std::string> operands;
 };
 
@@ -105,6 +126,8 @@ std::string read_words(int argc, const char* const* argv, Request& request, Word
       options_ended = true;
     } else if (word == "--help" || word == "-h") {
       request.help = true;
+    } else if (word == "--version") {
+      request.version = true;
     } else if (word == "--a4") {
       request.paper = pcl::Paper::a4;
     } else if (auto format = format_of_option(word)) {
@@ -112,11 +135,12 @@ std::string read_words(int argc, const char* const* argv, Request& request, Word
         return std::string(option_of(*words.format_option)) + " and " + std::string(word) + " ask for two formats";
       }
       words.format_option = format;
-    } else if (word == "--dpi" || word.substr(0, 6) == "--dpi=") {
-      if (word == "--dpi" && i + 1 == argc) return "--dpi needs a number";
-      std::string_view value = word == "--dpi" ? std::string_view(argv[++i]) : word.substr(6);
-      words.dpi = dpi_value(value);
-      if (!words.dpi) return "--dpi takes a whole number from 10 to 600, not '" + std::string(value) + "'";
+    } else if (names_option(word, "--dpi")) {
+      std::string mistake = number_option("--dpi", lowest_dpi, highest_dpi, argc, argv, i, words.dpi);
+      if (!mistake.empty()) return mistake;
+    } else if (names_option(word, "--max-pictures")) {
+      std::string mistake = number_option("--max-pictures", 1, highest_max_pictures, argc, argv, i, words.max_pictures);
+      if (!mistake.empty()) return mistake;
     } else if (word.substr(0, 2) == "-o") {
       if (words.output) return "-o is given twice";
       if (word == "-o" && i + 1 == argc) return "-o needs a file name";
@@ -160,6 +184,7 @@ std::string check_words(Request& request, const Words& words) {
   }
   if (words.dpi && request.format != Format::png) return "--dpi is for PNG pictures";
   if (words.dpi) request.dpi = *words.dpi;
+  if (words.max_pictures) request.max_pictures = *words.max_pictures;
   return "";
 }
 
@@ -169,7 +194,8 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   ParsedArguments parsed;
   Words words;
   parsed.mistake = read_words(argc, argv, parsed.request, words);
-  if (parsed.mistake.empty() && !parsed.request.help) parsed.mistake = check_words(parsed.request, words);
+  bool only_tells = parsed.request.help || parsed.request.version;
+  if (parsed.mistake.empty() && !only_tells) parsed.mistake = check_words(parsed.request, words);
   return parsed;
 }
 

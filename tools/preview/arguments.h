@@ -11,8 +11,12 @@ namespace kesto::preview {
 
 enum class Format { svg, png, pdf, html };
 
+inline constexpr int default_max_pictures = 100;
+inline constexpr int highest_max_pictures = 999999;
+
 struct Request {
   bool help = false;
+  bool version = false;
   std::string job_path;  ///< "-" for standard input
   pcl::Paper paper = pcl::Paper::letter;
   Format format = Format::svg;
@@ -20,6 +24,8 @@ struct Request {
   std::optional<std::string> output;
   std::string directory = ".";
   int dpi = 150;
+  /// Sheets drawn as pictures of their own, at most; a PDF or HTML page has no limit.
+  int max_pictures = default_max_pictures;
 };
 
 inline constexpr int lowest_dpi = 10;

@@ -11,7 +11,17 @@ const char* const missing = "this kesto-preview was built without cairo: PDF and
 
 bool cairo_formats_available() { return false; }
 
-Drawn pdf_document(const pcl::PageModel&, const PdfInfo&) { return {"", missing}; }
+std::optional<std::string> fonts_missing() { return std::nullopt; }
+
+struct PdfDocument::Impl {};
+
+PdfDocument::PdfDocument(PdfInfo, ByteSink) {}
+
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::add(const pcl::Sheet&) {}
+
+std::optional<std::string> PdfDocument::finish() { return missing; }
 
 Drawn png_picture(const pcl::Sheet&, int) { return {"", missing}; }
 

@@ -9,16 +9,20 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pcl/page_model.h"
 #include "preview/arguments.h"
 #include "preview/cairo_files.h"
-#include "preview/preview_files.h"
 #include "preview/sheet_look.h"
-#include "preview/svg_sheet.h"
+#include "preview/sheet_outputs.h"
+#include "preview/warnings.h"
+#include "version.h"
 
 namespace {
 
@@ -31,23 +35,24 @@ int failed(const std::string& message) {
   return 1;
 }
 
-// The whole job, from the file or from standard input, or why it cannot be read.
-std::optional<std::string> read_job(const std::string& path, std::string& error) {
+constexpr std::size_t piece_size = 65536;
+
+// Feeds the job to the printer piece by piece, until the end or until
+// keep_reading says no more is needed; why it could not be read, if not.
+std::optional<std::string> read_job(const std::string& path, pcl::ModelPrinter& printer,
+                                    const std::function<bool()>& keep_reading) {
   bool from_input = path == "-";
   std::FILE* file = from_input ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[65536];
+  if (file == nullptr) return std::string(std::strerror(errno));
+  std::vector<char> piece(piece_size);
   std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-  bool read_failed = std::ferror(file) != 0;
-  if (read_failed) error = std::strerror(errno);
+  while (keep_reading() && (count = std::fread(piece.data(), 1, piece.size(), file)) > 0) {
+    printer.feed(std::string_view(piece.data(), count));
+  }
+  std::optional<std::string> error;
+  if (std::ferror(file) != 0) error = std::strerror(errno);
   if (!from_input) std::fclose(file);
-  if (read_failed) return std::nullopt;
-  return bytes;
+  return error;
 }
 
 std::string job_title(const Request& request) {
@@ -73,91 +78,65 @@ std::time_t creation_time() {
   return static_cast<std::time_t>(seconds);
 }
 
-// Lost characters do not stop the preview, but they are worth a word.
-void report_lost(const pcl::PageModel& model) {
-  for (const pcl::Sheet& sheet : model.sheets) {
-    for (const pcl::LostGlyph& lost : sheet.lost) {
-      std::string character;
-      preview::append_utf8(character, preview::shown_character(lost.glyph));
-      std::fprintf(stderr, "kesto-preview: sheet %d: '%s' lost at the %s (row %g, column %g)\n", sheet.number,
-                   character.c_str(), lost.at_page_edge ? "page edge" : "right margin", lost.glyph.row,
-                   lost.glyph.column);
-    }
+std::string shown_glyph(const pcl::Glyph& glyph) {
+  std::string character;
+  preview::append_utf8(character, preview::shown_character(glyph));
+  return character;
+}
+
+// Lost characters and a full page memory do not stop the preview, but they
+// are worth a word.
+void warn_about(const pcl::Sheet& sheet, preview::Warnings& warnings) {
+  std::string on_sheet = "sheet " + std::to_string(sheet.number) + ": ";
+  for (const pcl::LostGlyph& lost : sheet.lost) {
+    char place[96];
+    std::snprintf(place, sizeof place, " (row %g, column %g)", lost.glyph.row, lost.glyph.column);
+    warnings.add(on_sheet + "'" + shown_glyph(lost.glyph) + "' lost at the " +
+                 (lost.at_page_edge ? "page edge" : "right margin") + place);
+  }
+  warnings.add_unworded(sheet.lost_unlisted);
+  if (sheet.dropped_marks > 0) {
+    warnings.add(on_sheet + "the page is full: " + std::to_string(sheet.dropped_marks) +
+                 " more characters and marks were left off it");
   }
 }
 
-preview::Drawn picture(const pcl::Sheet& sheet, const Request& request) {
-  if (request.format == Format::png) return preview::png_picture(sheet, request.dpi);
-  return {preview::svg_sheet(sheet), ""};
-}
-
-const char* extension(Format format) { return format == Format::png ? ".png" : ".svg"; }
-
-int write_named(const std::string& path, const preview::Drawn& drawn) {
-  if (!drawn.error.empty()) return failed(drawn.error);
-  if (auto failure = preview::write_output(path, drawn.bytes)) return failed(*failure);
-  if (path != "-") std::printf("%s\n", path.c_str());
-  return 0;
-}
-
-// One picture per sheet, under the names in the order of the sheets.
-int write_pictures(const Request& request, const pcl::PageModel& model, const std::vector<std::string>& names) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (int status = write_named(names[i], picture(model.sheets[i], request)); status != 0) return status;
+// What the printer passed over, in one line.
+void report_skipped(const std::string& shown_path, const pcl::JobFacts& facts) {
+  if (facts.skipped > 0) {
+    std::fprintf(stderr, "kesto-preview: %s: skipped %zu %s that a printer passes over, the first at %s\n",
+                 shown_path.c_str(), facts.skipped, facts.skipped == 1 ? "command" : "commands",
+                 facts.first_skipped.front().describe().c_str());
   }
-  return 0;
-}
-
-// A PDF or HTML document of all the sheets.
-int write_document(const Request& request, const pcl::PageModel& model) {
-  std::string title = job_title(request);
-  if (request.format == Format::pdf) {
-    return write_named(*request.output, preview::pdf_document(model, {title, creation_time()}));
+  if (facts.guessed_positions > 0) {
+    std::fprintf(stderr, "kesto-preview: %s: %zu times the position after proportional text is guessed\n",
+                 shown_path.c_str(), facts.guessed_positions);
   }
-  return write_named(*request.output, {preview::html_page(model, title + " \u2014 kesto preview"), ""});
-}
-
-// -o with SVG or PNG: the one picture under its name, or several numbered.
-int write_output_pictures(const Request& request, const pcl::PageModel& model) {
-  const std::string& output = *request.output;
-  if (model.sheets.size() == 1) return write_named(output, picture(model.sheets.front(), request));
-  if (output == "-") {
-    return failed("standard output takes one picture, and the job has " + std::to_string(model.sheets.size()) +
-                  " sheets: write them into a directory, or as one PDF or HTML page");
-  }
-  std::string prefix = output.substr(0, output.size() - std::filesystem::path(output).extension().string().size());
-  return write_pictures(request, model, preview::numbered_names(model, prefix, extension(request.format)));
-}
-
-int write_picture_directory(const Request& request, const pcl::PageModel& model) {
-  std::error_code made;
-  std::filesystem::create_directories(request.directory, made);
-  if (made) return failed("cannot create directory " + request.directory + ": " + made.message());
-  std::string stem = job_stem(request);
-  std::vector<std::string> names =
-      preview::numbered_names(model, request.directory + "/" + stem, extension(request.format));
-  if (int status = write_pictures(request, model, names); status != 0) return status;
-  if (auto failure = preview::remove_stale_pictures(model, request.directory, stem)) return failed(*failure);
-  return 0;
-}
-
-int write_preview(const Request& request, const pcl::PageModel& model) {
-  if (!request.output) return write_picture_directory(request, model);
-  if (request.format == Format::pdf || request.format == Format::html) return write_document(request, model);
-  return write_output_pictures(request, model);
 }
 
 int draw_job(const Request& request) {
   const std::string& job_path = request.job_path;
   std::string shown_path = job_path == "-" ? "standard input" : job_path;
-  std::string error;
-  std::optional<std::string> job = read_job(job_path, error);
-  if (!job) return failed("cannot read " + shown_path + ": " + error);
-  pcl::Interpretation result = pcl::interpret_pcl(*job, request.paper);
-  if (result.error) return failed(shown_path + ": " + result.error->describe());
-  if (result.model.sheets.empty()) return failed(shown_path + ": the job prints no sheet");
-  report_lost(result.model);
-  return write_preview(request, result.model);
+  std::unique_ptr<preview::SheetOutput> output =
+      preview::sheet_output(request, {job_title(request), job_stem(request), creation_time()});
+  preview::Warnings warnings;
+  int sheets = 0;
+  pcl::ModelOptions options;
+  options.paper = request.paper;
+  options.unknown = pcl::UnknownCommands::skip;
+  pcl::ModelPrinter printer(options, [&](const pcl::Sheet& sheet) {
+    warn_about(sheet, warnings);
+    ++sheets;
+    output->add(sheet);
+  });
+  std::optional<std::string> unread = read_job(job_path, printer, [&] { return !output->failed(); });
+  if (unread) return failed("cannot read " + shown_path + ": " + *unread);
+  if (!output->failed()) printer.finish();
+  warnings.finish();
+  report_skipped(shown_path, printer.facts());
+  if (sheets == 0) return failed(shown_path + ": the job prints no sheet");
+  if (auto failure = output->finish(sheets)) return failed(*failure);
+  return 0;
 }
 
 // What went to standard output must have got there; a failure already
@@ -178,6 +157,10 @@ int main(int argc, char** argv) {
     std::fputs(preview::usage, stderr);
     return 2;
   }
+  if (request.version) {
+    std::fputs("kesto-preview, version " KESTO_VERSION "\n", stdout);
+    return finish_standard_output(0);
+  }
   if (request.help) {
     std::fputs(preview::usage, stdout);
     std::fputs(preview::help, stdout);
@@ -186,6 +169,9 @@ int main(int argc, char** argv) {
   bool needs_cairo = request.format == Format::pdf || request.format == Format::png;
   if (needs_cairo && !preview::cairo_formats_available()) {
     return failed("this kesto-preview was built without cairo: PDF and PNG output are off");
+  }
+  if (needs_cairo) {
+    if (auto missing = preview::fonts_missing()) return failed(*missing);
   }
   int status = draw_job(request);
   preview::release_drawing_caches();

@@ -2,23 +2,13 @@
 // Writing the preview; see preview_files.h.
 #include "preview/preview_files.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
-
-#include "preview/svg_sheet.h"
+#include <vector>
 
 namespace kesto::preview {
-
 namespace {
-
-std::optional<std::string> write_standard_output(const std::string& bytes) {
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-  if (!written) return std::string("cannot write standard output: ") + std::strerror(errno);
-  return std::nullopt;
-}
 
 std::string numbered(int number) {
   char digits[16];
@@ -57,27 +47,11 @@ std::string escaped(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> write_output(const std::string& path, const std::string& bytes) {
-  if (path == "-") return write_standard_output(bytes);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return "cannot create " + path + ": " + std::strerror(errno);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int saved_errno = errno;
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) return "cannot write " + path + ": " + std::strerror(written ? errno : saved_errno);
-  return std::nullopt;
+std::string numbered_name(const std::string& prefix, int number, const std::string& extension) {
+  return prefix + "-" + numbered(number) + extension;
 }
 
-std::vector<std::string> numbered_names(const pcl::PageModel& model, const std::string& prefix,
-                                        const std::string& extension) {
-  std::vector<std::string> names;
-  for (const pcl::Sheet& sheet : model.sheets) names.push_back(prefix + "-" + numbered(sheet.number) + extension);
-  return names;
-}
-
-std::optional<std::string> remove_stale_pictures(const pcl::PageModel& model, const std::string& directory,
-                                                 const std::string& stem) {
-  int last = model.sheets.empty() ? 0 : model.sheets.back().number;
+std::optional<std::string> remove_stale_pictures(int last, const std::string& directory, const std::string& stem) {
   // The names are gathered first: a directory changed while it is read
   // may show an entry twice or not at all.
   std::vector<std::filesystem::path> stale;
@@ -98,13 +72,12 @@ std::optional<std::string> remove_stale_pictures(const pcl::PageModel& model, co
   return std::nullopt;
 }
 
-std::string html_page(const pcl::PageModel& model, const std::string& title) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
-                     "</title>\n<style>body{background:#d8d8d8;margin:0;padding:1em}"
-                     "svg{display:block;margin:0 auto 2em auto;box-shadow:0 2px 8px #888}</style>\n</head>\n<body>\n";
-  for (const pcl::Sheet& sheet : model.sheets) page += svg_sheet(sheet);
-  page += "</body>\n</html>\n";
-  return page;
+std::string html_start(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
+         "</title>\n<style>body{background:#d8d8d8;margin:0;padding:1em}"
+         "svg{display:block;margin:0 auto 2em auto;box-shadow:0 2px 8px #888}</style>\n</head>\n<body>\n";
 }
+
+std::string html_end() { return "</body>\n</html>\n"; }
 
 }  // namespace kesto::preview

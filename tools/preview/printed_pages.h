@@ -4,21 +4,34 @@
 // leaf of a duplex job has only one side printed.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "pcl/page_model.h"
+#include "preview/sheet_look.h"
 
 namespace kesto::preview {
 
 struct PrintedPage {
   const pcl::Sheet* sheet;  ///< nullptr for a blank page
-  const pcl::Sheet* paper;  ///< the sheet whose paper the page has
+  PaperSize paper;          ///< a blank back has the paper of its front, a blank front that of its back
 };
 
-/// A job without duplex sheets gives one page per sheet. Once a job prints
-/// duplex, every front takes an odd page and every back an even one, a
-/// simplex sheet counting as a front: a blank page fills the gap. No blank
-/// page follows the last sheet.
-std::vector<PrintedPage> printed_pages(const pcl::PageModel& model);
+/// The pages sheet by sheet, as the job streams. Until a job prints duplex
+/// each sheet takes one page. From its first duplex sheet on, every front
+/// takes an odd page and every back an even one, a simplex sheet counting
+/// as a front: a blank page fills the gap. No blank page follows the last
+/// sheet.
+class PrintedPages {
+ public:
+  /// The pages for the next sheet: a blank one where its leaf needs it,
+  /// then the sheet's own.
+  std::vector<PrintedPage> next(const pcl::Sheet& sheet);
+
+ private:
+  bool duplex_ = false;
+  std::size_t pages_ = 0;
+  PaperSize last_paper_{0, 0};
+};
 
 }  // namespace kesto::preview

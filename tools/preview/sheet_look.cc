@@ -6,8 +6,17 @@
 
 namespace kesto::preview {
 
+LineKey line_key(const pcl::Glyph& glyph) { return {glyph.y_dots, glyph.width_dots, glyph.bold(), glyph.italic()}; }
+
+Bar underline_bar(const pcl::UnderlineStroke& stroke, double left) {
+  double below = stroke.mode == pcl::Underline::floating ? 7 : 5;
+  return {left + stroke.x_dots, stroke.y_dots + below, stroke.width_dots, 3};
+}
+
+double drawn_size(double em_dots) { return std::clamp(em_dots, 1.0, 10 * dots_per_inch); }
+
 // The character the printer drew for the byte, in the symbol set in force.
-char32_t shown_character(const pcl::Glyph& glyph) { return glyph.character; }
+char32_t shown_character(const pcl::Glyph& glyph) { return glyph.soft ? U'\uFFFD' : glyph.character; }
 
 std::string shown_text(const pcl::TextRun& run) {
   std::string text;
@@ -34,6 +43,19 @@ void append_utf8(std::string& text, char32_t c) {
   }
 }
 
+std::vector<DotRun> dot_runs(const pcl::SoftCharacter& character, std::size_t most) {
+  std::vector<DotRun> runs;
+  for (int y = 0; y < character.height_dots && runs.size() < most; ++y) {
+    for (int x = 0; x < character.width_dots && runs.size() < most; ++x) {
+      if (!character.black(x, y)) continue;
+      int start = x;
+      while (x < character.width_dots && character.black(x, y)) ++x;
+      runs.push_back({start, y, x - start});
+    }
+  }
+  return runs;
+}
+
 PaperSize paper_points(const pcl::Sheet& sheet) {
   // Letter is 8.5 by 11 inches, A4 210 by 297 mm.
   PaperSize portrait =
@@ -55,6 +77,7 @@ std::string caption(const pcl::Sheet& sheet) {
     text += sheet.side == pcl::Side::front ? "front of leaf " : "back of leaf ";
     text += std::to_string(sheet.leaf);
   }
+  if (sheet.copies > 1) text += dash + std::to_string(sheet.copies) + " copies";
   if (sheet.end == pcl::PageEnd::overflow) text += std::string(dash) + "ejected when the text ran off the page";
   if (sheet.end == pcl::PageEnd::end_of_data) text += std::string(dash) + "never ejected: the job ended";
   return text;

@@ -69,23 +69,24 @@ void append_escaped(std::string& svg, std::string_view text) {
 // monospace face at the size below advances by exactly one cell.
 struct GlyphRun {
   double x;
-  double y;
-  double cell;
+  LineKey look;
   std::string text;
 };
 
 std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
-  std::map<std::pair<double, double>, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) lines[{glyph.y_dots, glyph.width_dots}].push_back(&glyph);
+  std::map<LineKey, std::vector<const Glyph*>> lines;
+  for (const Glyph& glyph : glyphs) {
+    if (!glyph.soft) lines[line_key(glyph)].push_back(&glyph);
+  }
   std::vector<GlyphRun> runs;
-  for (auto& [line_key, line] : lines) {
-    auto [y, cell] = line_key;
+  for (auto& [look, line] : lines) {
+    double cell = look.cell;
     std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
     double next_x = -1;
     for (const Glyph* glyph : line) {
       double gap = glyph->x_dots - next_x;
       bool continues = next_x >= 0 && (std::abs(gap) < 0.01 || std::abs(gap - cell) < 0.01);
-      if (!continues) runs.push_back({glyph->x_dots, y, cell, ""});
+      if (!continues) runs.push_back({glyph->x_dots, look, ""});
       if (continues && gap > 0.01) runs.back().text += ' ';
       append_utf8(runs.back().text, shown_character(*glyph));
       next_x = glyph->x_dots + cell;
@@ -96,8 +97,12 @@ std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
 
 void draw_glyphs(std::string& svg, const std::vector<Glyph>& glyphs, double left, const char* colour) {
   for (const GlyphRun& run : glyph_runs(glyphs)) {
-    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.y) + "\" fill=\"" + colour + "\"";
-    if (std::abs(run.cell - usual_cell) > 0.01) svg += " font-size=\"" + number(run.cell / fixed_face_advance) + "\"";
+    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.look.y) + "\" fill=\"" + colour + "\"";
+    if (std::abs(run.look.cell - usual_cell) > 0.01) {
+      svg += " font-size=\"" + number(drawn_size(run.look.cell / fixed_face_advance)) + "\"";
+    }
+    if (run.look.bold) svg += " font-weight=\"bold\"";
+    if (run.look.italic) svg += " font-style=\"oblique\"";
     svg += ">";
     append_escaped(svg, run.text);
     svg += "</text>\n";
@@ -122,6 +127,43 @@ std::string grey_for(const pcl::Rectangle& box) {
   return colour;
 }
 
+// Each soft font character the sheet shows is defined once, its dots as a
+// path from the cursor's place, and used wherever it is printed. A pattern
+// of more runs than any real character has is drawn in part, so that the
+// picture stays the size of a sheet.
+constexpr std::size_t most_dot_runs = 65536;
+
+std::string soft_character_path(const pcl::SoftCharacter& character) {
+  std::string path;
+  for (const DotRun& run : dot_runs(character, most_dot_runs)) {
+    path += "M" + std::to_string(character.left_dots + run.x) + " " + std::to_string(run.y - character.top_dots) +
+            "h" + std::to_string(run.length) + "v1h-" + std::to_string(run.length) + "z";
+  }
+  return path;
+}
+
+void draw_soft_glyphs(std::string& svg, const Sheet& sheet, double left) {
+  std::map<const pcl::SoftCharacter*, std::string> defined;
+  for (const Glyph& glyph : sheet.glyphs) {
+    if (!glyph.soft) continue;
+    auto [entry, fresh] = defined.try_emplace(glyph.soft.get());
+    if (fresh) {
+      entry->second = "soft-" + std::to_string(sheet.number) + "-" + std::to_string(defined.size());
+      svg += "<defs><path id=\"" + entry->second + "\" d=\"" + soft_character_path(*glyph.soft) + "\"/></defs>\n";
+    }
+    svg += "<use href=\"#" + entry->second + "\" x=\"" + number(left + glyph.x_dots) + "\" y=\"" +
+           number(glyph.y_dots) + "\"/>\n";
+  }
+}
+
+void draw_underlines(std::string& svg, const Sheet& sheet, double left) {
+  for (const pcl::UnderlineStroke& stroke : sheet.underlines) {
+    Bar bar = underline_bar(stroke, left);
+    svg += "<rect class=\"underline\" x=\"" + number(bar.x) + "\" y=\"" + number(bar.y) + "\" width=\"" +
+           number(bar.width) + "\" height=\"" + number(bar.height) + "\"/>\n";
+  }
+}
+
 void draw_rectangles(std::string& svg, const Sheet& sheet, double left) {
   for (const pcl::Rectangle& box : sheet.rectangles) {
     svg += "<rect x=\"" + number(left + box.x_dots) + "\" y=\"" + number(box.y_dots) + "\" width=\"" +
@@ -129,11 +171,21 @@ void draw_rectangles(std::string& svg, const Sheet& sheet, double left) {
   }
 }
 
+// The picture cannot measure the face, so a run is clipped at the right
+// margin it keeps: what the printer drops is not shown, though a part of
+// the character that crosses the margin may be.
 void draw_runs(std::string& svg, const Sheet& sheet, double left) {
+  int number_on_sheet = 0;
   for (const pcl::TextRun& run : sheet.runs) {
-    double size = run.font.points * dots_per_inch / points_per_inch;
-    svg += "<text class=\"proportional\" x=\"" + number(left + run.x_dots) + "\" y=\"" + number(run.y_dots) +
-           "\" style=\"font-size:" + number(size) + "px" + (run.font.weight > 0 ? ";font-weight:bold" : "") + "\">";
+    double size = drawn_size(run.font.points * dots_per_inch / points_per_inch);
+    std::string clip = "margin-" + std::to_string(sheet.number) + "-" + std::to_string(++number_on_sheet);
+    svg += "<clipPath id=\"" + clip + "\"><rect x=\"" + number(left + run.x_dots) + "\" y=\"" +
+           number(run.y_dots - 2 * size) + "\" width=\"" + number(std::max(0.0, run.right_limit_dots - run.x_dots)) +
+           "\" height=\"" + number(3 * size) + "\"/></clipPath>\n";
+    svg += "<text class=\"proportional\" clip-path=\"url(#" + clip + ")\" x=\"" + number(left + run.x_dots) +
+           "\" y=\"" + number(run.y_dots) + "\" style=\"font-size:" + number(size) + "px" +
+           (run.font.weight > 0 ? ";font-weight:bold" : "") +
+           (run.underline != pcl::Underline::none ? ";text-decoration:underline" : "") + "\">";
     append_escaped(svg, shown_text(run));
     svg += "</text>\n";
   }
@@ -171,6 +223,8 @@ std::string svg_sheet(const Sheet& sheet) {
   draw_rectangles(svg, sheet, left);
   draw_runs(svg, sheet, left);
   draw_glyphs(svg, sheet.glyphs, left, "black");
+  draw_soft_glyphs(svg, sheet, left);
+  draw_underlines(svg, sheet, left);
   draw_lost(svg, sheet);
   svg += "</g>\n</svg>\n";
   return svg;
