@@ -157,10 +157,10 @@ TEST_F(ExitStatus, TheSpoolerGetsATitleAndItsRequestIdIsShown) {
     FakeSystem system;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) system.add_file(name, "x\n");
     system.standard_input = "y\n";
-    system.spooler_request_id = "laser-42";
     RunResult r = run_kesto(system, c.files);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(system.spooler_title, c.title);
+    ASSERT_EQ(system.spooler.runs.size(), 1u);
+    EXPECT_EQ(system.spooler.runs[0], (std::vector<std::string>{"-t", c.title, "-o", "raw"}));
     EXPECT_EQ(system.interrupt_holds, 1);
     std::string tail = "Request id: laser-42\nDone: " + std::to_string(c.files.size()) + " sheet" +
                        (c.files.size() == 1 ? "" : "s") + " on " + std::to_string(c.files.size()) + " lea" +

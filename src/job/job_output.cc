@@ -2,19 +2,35 @@
 // See job_output.h.
 #include "job/job_output.h"
 
-#include <cerrno>
 #include <cinttypes>
+
+#include "job/spooler_sink.h"
 
 namespace kesto {
 namespace {
 
 constexpr int exit_output_failed = 255;
 
-void report_unopened_output(Job& job, const platform::Error& error) {
-  if (job.output_kind == platform::OutputKind::spooler && error.code == ENOENT)
-    report(job, "lp not found: install the CUPS client (cups-client) or write the job to a file with -o");
-  else
-    report(job, job.settings.output_name, error.text);
+std::string unopened_reason(const Job& job, const platform::OutputFailure& failure) {
+  std::string name = job.settings.output_name;
+  switch (failure.why) {
+    case platform::OutputFailure::no_spooler:
+      return "lp not found: install the CUPS client (cups-client) or write the job to a file with -o";
+    case platform::OutputFailure::spooler_not_runnable:
+      return name + ": lp: " + failure.error.text;
+    case platform::OutputFailure::temporary_file:
+      return name + ": no temporary file for the job in " + place_text(failure.place) + ": " + failure.error.text;
+    case platform::OutputFailure::cannot_open:
+      break;
+  }
+  return name + ": " + failure.error.text;
+}
+
+platform::Opened<platform::OutputSink, platform::OutputFailure> open_sink(Job& job) {
+  if (job.output_kind != platform::OutputKind::spooler) return job.system.open_output(job.settings.output_name);
+  platform::Opened<platform::SpoolerProcess, platform::OutputFailure> spooler = job.system.open_spooler();
+  if (!spooler.file) return {nullptr, spooler.error};
+  return {std::make_unique<SpoolerSink>(std::move(spooler.file), raw_job_options()), {}};
 }
 
 // "kesto: a.c", or "kesto: a.c and 2 more": what the queue shows.
@@ -24,20 +40,37 @@ std::string job_title(const Job& job) {
   return title;
 }
 
+void print_request_id(Job& job) {
+  if (std::optional<std::string> id = job.sink->request_id())
+    std::fprintf(job.messages, "Request id: %s\n", terminal_text(*id).c_str());
+}
+
 void print_closing_line(Job& job) {
   const SheetCount& count = job.layout.count;
   std::fprintf(job.messages, "Done: %" PRId64 " %s on %" PRId64 " %s of paper.\n", count.sheets,
                count.sheets == 1 ? "sheet" : "sheets", count.leaves, count.leaves == 1 ? "leaf" : "leaves");
 }
 
+// A signal during the handover ended lp, and now ends the run: the user
+// learns whether the spooler had the job already, and how to take it back.
+int report_interruption(Job& job, int signal) {
+  std::string cause = "signal " + std::to_string(signal) + " ended the run ";
+  print_request_id(job);
+  if (std::optional<std::string> id = job.sink->request_id())
+    report(job, cause + "after the print spooler accepted the job as " + *id + "; \"cancel " + *id +
+                    "\" takes it back");
+  else
+    report(job, cause + "before the print spooler accepted the job; nothing was queued");
+  return 128 + signal;
+}
+
 }  // namespace
 
 bool open_job_output(Job& job) {
-  const char* name = job.settings.output_name;
-  platform::Opened<platform::OutputSink> opened = job.system.open_output(name);
+  platform::Opened<platform::OutputSink, platform::OutputFailure> opened = open_sink(job);
   if (!opened.file) {
-    std::fprintf(job.messages, "Error opening print device: %s\n", name);
-    report_unopened_output(job, opened.error);
+    std::fprintf(job.messages, "Error opening print device: %s\n", terminal_text(job.settings.output_name).c_str());
+    report(job, unopened_reason(job, opened.error));
     return false;
   }
   job.sink = std::move(opened.file);
@@ -50,7 +83,8 @@ bool open_job_output(Job& job) {
 int finish_job(Job& job) {
   put_job_end(job.out);
   flush(job.out);
-  // The job is whole: from here its handover to the spooler is not cut short.
+  // The job is whole: from here a signal waits until the handover has
+  // ended, lp and all, and the run has said how.
   if (job.output_kind == platform::OutputKind::spooler) job.interrupts_held = job.system.hold_interrupts();
   job.sink->set_title(job_title(job));
   // The spooler's own words come after kesto's.
@@ -61,12 +95,12 @@ int finish_job(Job& job) {
     report(job, "error writing to " + name, job.out.error->text);
     return exit_output_failed;
   }
+  if (std::optional<int> signal = job.sink->interrupted_by()) return report_interruption(job, *signal);
   if (close_failed) {
     report(job, "error closing " + name, *close_failed);
     return exit_output_failed;
   }
-  if (std::optional<std::string> id = job.sink->request_id())
-    std::fprintf(job.messages, "Request id: %s\n", id->c_str());
+  print_request_id(job);
   print_closing_line(job);
   return 0;
 }

@@ -73,8 +73,9 @@ void report_usage_error(Job& job, const SettingsOutcome& outcome) {
   std::FILE* err = job.console.err;
   const ParseResult& parse = outcome.parse;
   if (parse.status == ParseResult::IllegalLetter)
-    std::fprintf(err, "Illegal argument <%c>.   Legal arguments are:\n\n", parse.illegal_letter);
-  if (outcome.refusal) std::fprintf(err, "%s\n", outcome.refusal->c_str());
+    std::fprintf(err, "Illegal argument <%s>.   Legal arguments are:\n\n",
+                 terminal_text(std::string(1, parse.illegal_letter)).c_str());
+  if (outcome.refusal) std::fprintf(err, "%s\n", terminal_text(*outcome.refusal).c_str());
   list_options(job, err);
   if (parse.status == ParseResult::IllegalLetter && outcome.in_environment)
     report(job, std::string("the illegal letter <") + parse.illegal_letter +

@@ -4,7 +4,7 @@
 # lp (the arguments, the title, the whole job) and what it passes back, how
 # it reports a spooler that cannot be started, that a run which prints
 # nothing never starts lp, and that an interrupted run leaves nothing to
-# print. (Spoolers that fail or stop reading are among the fault tests.)
+# print. (Spoolers that fail, stop reading or never end are among the fault tests.)
 # Usage: fake_lp_test.sh path/to/kesto
 source "$(dirname "$0")/lib.sh"
 
@@ -136,9 +136,9 @@ for signal in INT TERM HUP; do
   [[ ! -e $WORK/lp.started ]] || fail "$tag: lp was started for a job cut short"
 done
 
-# A signal once lp holds the whole job, to kesto and to lp as Ctrl-C sends
-# it: the handover finishes, kesto gives the request id and its closing
-# line, then ends with the signal.
+# A signal once lp has the job, to kesto and to lp as Ctrl-C sends it: lp
+# ends, and so does kesto, at once, with the signal; lp had not said a
+# request id, so kesto says nothing was queued.
 rm -f "$WORK/lp.started" "$WORK/lp.job"
 (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" "$KESTO_BIN" small.txt \
   >"$WORK/handover.out" 2>"$WORK/handover.err" </dev/null) &
@@ -151,8 +151,8 @@ kill -INT "$pid" "$(cat "$WORK/lp.started")"
 status=0
 wait "$pid" || status=$?
 [[ $status == 130 ]] || fail "handover: exit status $status, expected 130"
-expect_same_bytes handover "$WORK/lp.job" "$WORK/default_output.ref.pcl"
-expect_line handover out "Request id: slow-1"
-expect_line handover out "Done: 1 sheet on 1 leaf of paper."
+[[ ! -e $WORK/lp.job ]] || fail "handover: lp went on with the job"
+expect_line handover err "kesto: signal 2 ended the run before the print spooler accepted the job; nothing was queued"
+grep -q '^Done:' "$WORK/handover.out" && fail "handover: a closing line for a job that was not queued"
 
 finish

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// An output that is a regular file, on POSIX: the job is written to a new
+// file beside the name, .NAME.kesto-XXXXXX, made with O_EXCL, and renamed
+// over the name only when all of it was written and closed. So a job that
+// fails or is cut short leaves the name as it was, a link at the name (hard
+// or symbolic) is replaced and never written through, and of two runs on
+// one name the last to finish leaves its whole job. A signal that ends the
+// run removes the new file; only SIGKILL (or a crash) can leave it behind.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/native.h"
+#include "platform/posix_io.h"
+#include "platform/signals_posix.h"
+
+namespace kesto::platform::native {
+namespace {
+
+class ReplacingSink final : public OutputSink {
+ public:
+  ReplacingSink(int fd, const std::string& temporary, std::string name)
+      : fd_(fd), guard_(temporary), name_(std::move(name)) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) id_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
+  ~ReplacingSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReplacingSink(const ReplacingSink&) = delete;
+  ReplacingSink& operator=(const ReplacingSink&) = delete;
+
+  std::optional<Error> write(const char* data, std::size_t count) override {
+    std::optional<Error> failed = write_all(fd_, data, count);
+    if (failed) incomplete_ = true;
+    return failed;
+  }
+
+  // The name is the job's only once the job is whole and closed.
+  std::optional<std::string> close() override {
+    std::optional<std::string> failed = close_fd(fd_);
+    fd_ = -1;
+    if (incomplete_ || failed) {
+      guard_.drop();
+      return failed;
+    }
+    if (int error = guard_.commit(name_); error != 0) {
+      guard_.drop();
+      return error_text(error);
+    }
+    return std::nullopt;
+  }
+  FileId identity() const override { return id_; }
+
+ private:
+  int fd_;
+  RemovedOnSignal guard_;
+  std::string name_;
+  FileId id_;
+  bool incomplete_ = false;
+};
+
+std::string base_of(const std::string& name) {
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Six letters or digits, from the system's random source, or from the
+// clock and the process where it has none.
+std::string random_letters() {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    uint64_t mixed = static_cast<uint64_t>(std::time(nullptr)) * 6364136223846793005u ^ static_cast<uint64_t>(::getpid());
+    mixed ^= reinterpret_cast<uintptr_t>(&mixed);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(mixed >>= 7);
+  }
+  std::string text;
+  for (unsigned char b : bytes) text += letters[b % (sizeof letters - 1)];
+  return text;
+}
+
+// .NAME.kesto-XXXXXX beside the name, the name cut so that the whole stays
+// within the 255 bytes a file name may have.
+std::string temporary_path(const std::string& name) {
+  std::string base = base_of(name).substr(0, 255 - 14);
+  std::string directory = name.find('/') == std::string::npos ? "" : directory_of(name);
+  if (!directory.empty() && directory != "/") directory += '/';
+  return directory + "." + base + ".kesto-" + random_letters();
+}
+
+// Made with 0666, which the umask (and a default ACL) narrows as for any
+// new file; a file it replaces lends it its permissions.
+int create_beside(const std::string& name, std::string& temporary) {
+  for (int tries = 0; tries < 100; ++tries) {
+    temporary = temporary_path(name);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// What is at the name now: nothing, a file to replace, or a reason not to.
+std::optional<int> refusal_of(const std::string& name, struct stat& st, bool& replaces) {
+  replaces = ::lstat(name.c_str(), &st) == 0;
+  if (!replaces) return errno == ENOENT ? std::nullopt : std::optional<int>(errno);
+  // A file the user could not have written keeps that protection.
+  if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Opened<OutputSink, OutputFailure> open_beside(const std::string& name) {
+  struct stat old;
+  bool replaces = false;
+  if (std::optional<int> refused = refusal_of(name, old, replaces)) return cannot_open(*refused);
+  // Held until the new file is guarded: no signal finds it unguarded.
+  BlockedSignals held;
+  std::string temporary;
+  int fd = create_beside(name, temporary);
+  if (fd < 0) {
+    Opened<OutputSink, OutputFailure> failed = cannot_open(errno);
+    if (replaces) failed.error.error.text += " (the job is made as a new file beside it, in " + directory_of(name) + ")";
+    return failed;
+  }
+  if (replaces && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
+  return {std::make_unique<ReplacingSink>(fd, temporary, name), {}};
+}
+
+}  // namespace kesto::platform::native
