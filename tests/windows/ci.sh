@@ -202,6 +202,10 @@ run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"
 same_messages no-arguments
 junk=1 compare_job truncated many.txt
+# A file output is made beside its name and moved over it: nothing is left
+# beside the outputs.
+leftovers=$(find "$work/out" -name '.*.kesto-*')
+[[ -z $leftovers ]] || fail "new files left beside the outputs: $leftovers"
 
 # Standard input as a file argument, once a job; nothing found, nothing sent.
 stdin=many.txt compare_job standard-input tabs.txt - -
