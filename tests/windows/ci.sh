@@ -137,7 +137,7 @@ same_bytes() {
 
 # The same job through both binaries: same PCL, messages and exit status.
 # Both write to the same output name, which the usage listing shows; with
-# junk=1 the file is filled first, and opening it must empty it.
+# junk=1 the file is filled first, and the job must take its place whole.
 compare_job() {
   local label=$1
   shift
