@@ -58,6 +58,15 @@ int check_messages(const Job& job, int status) {
   return status == 0 ? exit_output_failed : status;
 }
 
+// As compressors do: raw PCL on a terminal is of use to no one.
+bool job_to_terminal(Job& job) {
+  if (job.output_kind != platform::OutputKind::standard_output || !job.system.standard_output_is_terminal())
+    return false;
+  report(job, std::string("-o") + job.settings.output_name +
+                  ": standard output is a terminal; the job is written only to a file, a device or a pipe");
+  return true;
+}
+
 int print_job(Job& job, int argc, char** argv) {
   SettingsOutcome settings = read_settings(job, argc, argv);
   if (settings.request == SettingsOutcome::version) {
@@ -79,12 +88,7 @@ int print_job(Job& job, int argc, char** argv) {
     report_usage_error(job, settings);
     return exit_usage;
   }
-  // As compressors do: raw PCL on a terminal is of use to no one.
-  if (job.output_kind == platform::OutputKind::standard_output && job.system.standard_output_is_terminal()) {
-    report(job, std::string("-o") + job.settings.output_name +
-                    ": standard output is a terminal; the job is written only to a file, a device or a pipe");
-    return exit_usage;
-  }
+  if (job_to_terminal(job)) return exit_usage;
 
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
                job.settings.a4_paper != 0, job.settings.utf8 != 0};
