@@ -19,7 +19,7 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
   return length;
 }
 
-const std::string spooler = "the print spooler (lp)";
+std::string lp_did(const std::string& what) { return "the print spooler (lp) " + what; }
 
 }  // namespace
 
@@ -93,24 +93,24 @@ std::optional<std::string> SpoolerSink::judge(const platform::SpoolerRun& run) {
   using End = platform::SpoolerRun::End;
   switch (run.end) {
     case End::not_started:
-      return spooler + " could not be started: " + run.error.text;
+      return lp_did("could not be started: " + run.error.text);
     case End::not_awaited:
-      return spooler + " could not be waited for: " + run.error.text;
+      return lp_did("could not be waited for: " + run.error.text);
     case End::killed:
-      return spooler + " was ended by signal " + std::to_string(run.number);
+      return lp_did("was ended by signal " + std::to_string(run.number));
     case End::interrupted:
       // lp says the request id once the spooler has the whole job.
       interrupted_by_ = run.number;
       request_id_ = request_id_in(run.answer);
-      return "interrupted while " + spooler + " took the job";
+      return lp_did("was ended by a signal to kesto");
     case End::exited:
       break;
   }
-  if (run.number != 0) return spooler + " failed with exit status " + std::to_string(run.number);
+  if (run.number != 0) return lp_did("failed with exit status " + std::to_string(run.number));
   request_id_ = request_id_in(run.answer);
   if (run.bytes_read < run.job_size)
-    return spooler + " ended without reading the whole job (" + std::to_string(run.bytes_read) + " of " +
-           std::to_string(run.job_size) + " bytes)";
+    return lp_did("ended without reading the whole job (" + std::to_string(run.bytes_read) + " of " +
+                  std::to_string(run.job_size) + " bytes)");
   return std::nullopt;
 }
 
