@@ -84,7 +84,6 @@ class FakeSpoolerProcess final : public platform::SpoolerProcess {
     return std::nullopt;
   }
   const platform::TemporaryPlace& place() const override { return place_; }
-  platform::FileId identity() const override { return {}; }
   std::optional<int> pending_signal() override { return system_.spooler.pending_signal; }
   platform::SpoolerRun run(const std::vector<std::string>& arguments) override;
 

@@ -43,7 +43,6 @@ class SpoolerSink final : public platform::OutputSink {
   std::optional<std::string> close() override;
   void set_title(const std::string& title) override { title_ = title; }
   std::optional<std::string> request_id() const override { return request_id_; }
-  platform::FileId identity() const override { return process_->identity(); }
   std::optional<int> interrupted_by() const override { return interrupted_by_; }
 
  private:

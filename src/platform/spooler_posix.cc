@@ -66,17 +66,13 @@ int make_temporary_file(const std::string& dir) {
 
 class PosixSpooler final : public SpoolerProcess {
  public:
-  PosixSpooler(int fd, std::string lp, TemporaryPlace place) : fd_(fd), lp_(std::move(lp)), place_(std::move(place)) {
-    struct stat st;
-    if (::fstat(fd_, &st) == 0) id_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  }
+  PosixSpooler(int fd, std::string lp, TemporaryPlace place) : fd_(fd), lp_(std::move(lp)), place_(std::move(place)) {}
   ~PosixSpooler() override { ::close(fd_); }
   PosixSpooler(const PosixSpooler&) = delete;
   PosixSpooler& operator=(const PosixSpooler&) = delete;
 
   std::optional<Error> write(const char* data, std::size_t count) override { return write_all(fd_, data, count); }
   const TemporaryPlace& place() const override { return place_; }
-  FileId identity() const override { return id_; }
   std::optional<int> pending_signal() override { return pending_ending_signal(); }
   SpoolerRun run(const std::vector<std::string>& arguments) override { return run_lp(lp_, arguments, fd_); }
 
@@ -84,7 +80,6 @@ class PosixSpooler final : public SpoolerProcess {
   int fd_;
   std::string lp_;
   TemporaryPlace place_;
-  FileId id_;
 };
 
 }  // namespace

@@ -137,16 +137,14 @@ struct SpoolerRun {
 /// The print spooler as the system runs it: a temporary file that holds the
 /// job until it is whole, and lp, run once with that file as its standard
 /// input. The file has no name, so the job goes with the process, whatever
-/// ends it. The logic around it (the title, when lp may start, what its end
-/// means) is the caller's.
+/// ends it, and no input can be it. The logic around it (the title, when lp
+/// may start, what its end means) is the caller's.
 class SpoolerProcess {
  public:
   virtual ~SpoolerProcess() = default;
   /// Appends to the job's file.
   virtual std::optional<Error> write(const char* data, std::size_t count) = 0;
   virtual const TemporaryPlace& place() const = 0;
-  /// The job's file.
-  virtual FileId identity() const = 0;
   /// A signal that asks the run to end and is held (System::hold_interrupts)
   /// since it came: lp must not start then.
   virtual std::optional<int> pending_signal() = 0;

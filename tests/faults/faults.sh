@@ -108,6 +108,21 @@ await_or_kill() {
 # Milliseconds since some moment.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# A file output's new file has no name while the job is written; without
+# /proc to name it later, it is made under its own name. Cases about file
+# outputs run kesto both ways: "${runner[@]}" "$kesto" ... runs it the way
+# $kind says (the same process: the runner execs kesto).
+kinds=(nameless)
+if unshare -m sh -c 'mount -t tmpfs kesto-no-proc /proc' 2>/dev/null; then
+  kinds+=(named)
+fi
+set_kind() {
+  kind=$1
+  runner=()
+  [[ $kind == named ]] && runner=(unshare -m sh -c 'mount -t tmpfs kesto-no-proc /proc && exec "$@"' hide-proc)
+}
+set_kind nameless
+
 # A text file of n numbered lines.
 make_lines() {
   seq -f 'line %08g of a file that is printed while it changes' "$2" >"$1"
@@ -127,12 +142,17 @@ case_output_disk_full() {
   mount -t tmpfs -o size=256k kesto-faults "$tmp/small" 2>/dev/null || skip "cannot mount a tmpfs here"
   mounted=$tmp/small
   make_lines "$tmp/big.txt" 20000
-  printf 'old job\n' >"$tmp/small/out.pcl"
-  run -o"$tmp/small/out.pcl" "$tmp/big.txt"
-  expect_status 255
-  expect_line stderr "kesto: error writing to $tmp/small/out.pcl: No space left on device"
-  expect_kept "$tmp/small/out.pcl" 'old job'
-  expect_no_leftover "$tmp/small"
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    printf 'old job\n' >"$tmp/small/out.pcl"
+    "${runner[@]}" "$kesto" -o"$tmp/small/out.pcl" "$tmp/big.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect_status 255
+    expect_line stderr "kesto: error writing to $tmp/small/out.pcl: No space left on device"
+    expect_kept "$tmp/small/out.pcl" 'old job'
+    expect_no_leftover "$tmp/small"
+    ((failures)) && { echo "a $kind new file" >&2; return; }
+  done
 }
 
 case_output_file_size_limit() {
@@ -498,35 +518,41 @@ case_output_is_input() {
 # FIFO given first) is replaced, and the file it led to is not touched.
 case_output_raced_link() {
   local how pid
-  for how in hard symbolic; do
-    rm -rf "$tmp/race"
-    mkdir "$tmp/race"
-    printf 'precious\n' >"$tmp/race/victim.txt"
-    cp "$tmp/race/victim.txt" "$tmp/victim.copy"
-    mkfifo "$tmp/race/gate"
-    "$kesto" -o"$tmp/race/out.pcl" "$tmp/race/gate" "$tmp/race/victim.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
-    pid=$!
-    await_fifo_open "$pid" || return
-    if [[ $how == hard ]]; then ln "$tmp/race/victim.txt" "$tmp/race/out.pcl"; else ln -s victim.txt "$tmp/race/out.pcl"; fi
-    printf 'through the gate\n' >"$tmp/race/gate"
-    await_or_kill "$pid" 20
-    expect_status 0
-    cmp -s "$tmp/race/victim.txt" "$tmp/victim.copy" || fail "$how link: the file behind it was changed"
-    [[ -f $tmp/race/out.pcl && ! -L $tmp/race/out.pcl && $(stat -c %h "$tmp/race/victim.txt") == 1 ]] ||
-      fail "$how link: the link at the name was not replaced"
-    expect_whole_job "$tmp/race/out.pcl"
-    [[ $(count_in "$tmp/race/out.pcl" precious) == 1 ]] || fail "$how link: the victim is not printed once"
-    ((failures)) && return
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for how in hard symbolic; do
+      rm -rf "$tmp/race"
+      mkdir "$tmp/race"
+      printf 'precious\n' >"$tmp/race/victim.txt"
+      cp "$tmp/race/victim.txt" "$tmp/victim.copy"
+      mkfifo "$tmp/race/gate"
+      "${runner[@]}" "$kesto" -o"$tmp/race/out.pcl" "$tmp/race/gate" "$tmp/race/victim.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+      pid=$!
+      await_fifo_open "$pid" || return
+      if [[ $how == hard ]]; then ln "$tmp/race/victim.txt" "$tmp/race/out.pcl"; else ln -s victim.txt "$tmp/race/out.pcl"; fi
+      printf 'through the gate\n' >"$tmp/race/gate"
+      await_or_kill "$pid" 20
+      expect_status 0
+      cmp -s "$tmp/race/victim.txt" "$tmp/victim.copy" || fail "$how link: the file behind it was changed"
+      [[ -f $tmp/race/out.pcl && ! -L $tmp/race/out.pcl && $(stat -c %h "$tmp/race/victim.txt") == 1 ]] ||
+        fail "$how link: the link at the name was not replaced"
+      expect_whole_job "$tmp/race/out.pcl"
+      [[ $(count_in "$tmp/race/out.pcl" precious) == 1 ]] || fail "$how link: the victim is not printed once"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
   done
 }
 
 # The job's own new file, linked in as an input after the search, is never
-# read: it would grow as it is read, without end.
+# read: it would grow as it is read, without end. (Only a named new file
+# can be linked in; a nameless one is reached by no other user's path.)
 case_output_read_back() {
+  [[ " ${kinds[*]} " == *" named "* ]] || skip "no way to make kesto name its new file here"
+  set_kind named
   mkdir "$tmp/back"
   printf 'b\n' >"$tmp/back/b.txt"
   mkfifo "$tmp/back/gate"
-  "$kesto" -o"$tmp/back/out.pcl" "$tmp/back/gate" "$tmp/back/b.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+  "${runner[@]}" "$kesto" -o"$tmp/back/out.pcl" "$tmp/back/gate" "$tmp/back/b.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
   local pid=$! new=
   exec 3>"$tmp/back/gate"
   for _ in $(seq 200); do
@@ -553,14 +579,17 @@ case_output_two_runs() {
   run -o"$tmp/a.pcl" "$tmp/a.txt"
   run -o"$tmp/b.pcl" "$tmp/b.txt"
   local round
-  for round in 1 2 3 4 5; do
-    "$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" >/dev/null 2>&1 &
-    "$kesto" -o"$tmp/out.pcl" "$tmp/b.txt" >/dev/null 2>&1 &
-    wait
-    cmp -s "$tmp/out.pcl" "$tmp/a.pcl" || cmp -s "$tmp/out.pcl" "$tmp/b.pcl" ||
-      fail "round $round: the output is neither job"
-    expect_no_leftover "$tmp"
-    ((failures)) && return
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for round in 1 2 3 4 5; do
+      "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" >/dev/null 2>&1 &
+      "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/b.txt" >/dev/null 2>&1 &
+      wait
+      cmp -s "$tmp/out.pcl" "$tmp/a.pcl" || cmp -s "$tmp/out.pcl" "$tmp/b.pcl" ||
+        fail "round $round: the output is neither job"
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
   done
 }
 
@@ -568,52 +597,71 @@ case_output_two_runs() {
 # nothing beside it.
 case_output_signal_any_moment() {
   make_lines "$tmp/big.txt" 200000
-  local started=$(now_ms)
-  run -o"$tmp/new.pcl" "$tmp/big.txt"
-  # The moments spread over twice the run's time, its start and end among them.
-  local span=$((2 * ($(now_ms) - started) + 2)) round signal pid delay signals=(INT TERM HUP QUIT) old=0 new=0
-  for round in $(seq 60); do
-    printf 'old job\n' >"$tmp/out.pcl"
-    signal=${signals[RANDOM % 4]}
-    delay=$((RANDOM % span))
-    env --default-signal=INT,QUIT "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" >/dev/null 2>&1 &
-    pid=$!
-    sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
-    kill -"$signal" "$pid" 2>/dev/null
-    wait "$pid"
-    if cmp -s "$tmp/out.pcl" "$tmp/new.pcl"; then
-      new=$((new + 1))
-    elif [[ $(cat "$tmp/out.pcl") == 'old job' ]]; then
-      old=$((old + 1))
-    else
-      fail "round $round, SIG$signal: the output is neither the old file nor the new job"
-    fi
-    expect_no_leftover "$tmp"
-    ((failures)) && return
+  local started
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    started=$(now_ms)
+    "${runner[@]}" "$kesto" -o"$tmp/new.pcl" "$tmp/big.txt" >/dev/null 2>&1
+    # The moments spread over twice the run's time, its start and end among
+    # them.
+    local span=$((2 * ($(now_ms) - started) + 2)) round signal pid delay signals=(INT TERM HUP QUIT) old=0 new=0
+    for round in $(seq 40); do
+      printf 'old job\n' >"$tmp/out.pcl"
+      signal=${signals[RANDOM % 4]}
+      delay=$((RANDOM % span))
+      env --default-signal=INT,QUIT "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" >/dev/null 2>&1 &
+      pid=$!
+      sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+      kill -"$signal" "$pid" 2>/dev/null
+      wait "$pid"
+      if cmp -s "$tmp/out.pcl" "$tmp/new.pcl"; then
+        new=$((new + 1))
+      elif [[ $(cat "$tmp/out.pcl") == 'old job' ]]; then
+        old=$((old + 1))
+      else
+        fail "round $round, SIG$signal: the output is neither the old file nor the new job"
+      fi
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
+    echo "a $kind new file: the old file kept $old times, the new job $new times"
   done
-  echo "old file kept $old times, new job $new times"
 }
 
 # A signal part of the way: the file is left as it was, and the new one,
 # there until then, goes.
+# Whether process $1 holds open a file in $tmp, other than the messages,
+# that has more than 1 KiB in it.
+holds_new_file() {
+  local fd target
+  for fd in /proc/"$1"/fd/*; do
+    target=$(readlink "$fd")
+    [[ $target == "$tmp"/* && $target != "$tmp"/std* && $(stat -L -c %s "$fd" 2>/dev/null) -gt 1024 ]] && return 0
+  done
+  return 1
+}
+
 case_interrupt_file_output() {
-  local signal pid new
-  for signal in INT TERM HUP QUIT; do
-    printf 'old job\n' >"$tmp/out.pcl"
-    # More than the output buffer first, then a pause that the signal ends.
-    env --default-signal=INT,QUIT "$kesto" -o"$tmp/out.pcl" - >"$tmp/stdout" 2>"$tmp/stderr" \
-      < <(make_lines /dev/stdout 20000; exec sleep 5 2>/dev/null) &
-    pid=$!
-    sleep 0.5
-    new=$(find "$tmp" -maxdepth 1 -name '.out.pcl.kesto-*' -size +1k)
-    [[ -n $new ]] || fail "$signal: no new file with the job's start beside the output"
-    kill -"$signal" "$pid"
-    status=0
-    wait "$pid" || status=$?
-    expect_status $((128 + $(kill -l "$signal")))
-    expect_kept "$tmp/out.pcl" 'old job'
-    expect_no_leftover "$tmp"
-    ((failures)) && { echo "SIG$signal" >&2; return; }
+  local signal pid
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for signal in INT TERM HUP QUIT; do
+      printf 'old job\n' >"$tmp/out.pcl"
+      # More than the output buffer first, then a pause that the signal ends.
+      env --default-signal=INT,QUIT "${runner[@]}" "$kesto" -o"$tmp/out.pcl" - >"$tmp/stdout" 2>"$tmp/stderr" \
+        < <(make_lines /dev/stdout 20000; exec sleep 5 2>/dev/null) &
+      pid=$!
+      sleep 0.5
+      # The job's start is written: to a file kesto holds open, named or not.
+      holds_new_file "$pid" || fail "$signal: kesto holds no new file with the job's start"
+      kill -"$signal" "$pid"
+      status=0
+      wait "$pid" || status=$?
+      expect_status $((128 + $(kill -l "$signal")))
+      expect_kept "$tmp/out.pcl" 'old job'
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "SIG$signal, a $kind new file" >&2; return; }
+    done
   done
 }
 
@@ -621,13 +669,17 @@ case_interrupt_file_output() {
 # umask.
 case_output_modes() {
   echo text >"$tmp/a.txt"
-  (umask 027 && "$kesto" -o"$tmp/new.pcl" "$tmp/a.txt" >/dev/null 2>&1)
-  [[ $(stat -c %a "$tmp/new.pcl") == 640 ]] || fail "a new file has mode $(stat -c %a "$tmp/new.pcl"), not 640"
-  printf 'old job\n' >"$tmp/kept.pcl"
-  chmod 604 "$tmp/kept.pcl"
-  (umask 077 && "$kesto" -o"$tmp/kept.pcl" "$tmp/a.txt" >/dev/null 2>&1)
-  [[ $(stat -c %a "$tmp/kept.pcl") == 604 ]] || fail "a replaced file has mode $(stat -c %a "$tmp/kept.pcl"), not 604"
-  expect_whole_job "$tmp/kept.pcl"
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    rm -f "$tmp/new.pcl"
+    (umask 027 && "${runner[@]}" "$kesto" -o"$tmp/new.pcl" "$tmp/a.txt" >/dev/null 2>&1)
+    [[ $(stat -c %a "$tmp/new.pcl") == 640 ]] || fail "$kind: a new file has mode $(stat -c %a "$tmp/new.pcl"), not 640"
+    printf 'old job\n' >"$tmp/kept.pcl"
+    chmod 604 "$tmp/kept.pcl"
+    (umask 077 && "${runner[@]}" "$kesto" -o"$tmp/kept.pcl" "$tmp/a.txt" >/dev/null 2>&1)
+    [[ $(stat -c %a "$tmp/kept.pcl") == 604 ]] || fail "$kind: a replaced file has mode $(stat -c %a "$tmp/kept.pcl"), not 604"
+    expect_whole_job "$tmp/kept.pcl"
+  done
 }
 
 # A file its user may not write is not replaced either, even where the
