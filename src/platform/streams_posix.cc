@@ -8,6 +8,7 @@
 // once its buffer is empty no longer why.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,11 @@ ssize_t write_lines(void*, const char* data, std::size_t count) {
   return -1;
 }
 
+bool is_null_device(int fd) {
+  struct stat st, null;
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
+}
+
 void open_closed_descriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -52,7 +58,9 @@ void prepare_standard_streams() {
   ::signal(SIGPIPE, SIG_IGN);
   cookie_io_functions_t lines = {nullptr, write_lines, nullptr, nullptr};
   if (std::FILE* stream = ::fopencookie(nullptr, "w", lines)) {
-    std::setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+    // What goes to the null device reaches no one, in whatever pieces: a
+    // write a line would cost a system call a file, for nothing.
+    std::setvbuf(stream, nullptr, is_null_device(STDOUT_FILENO) ? _IOFBF : _IOLBF, BUFSIZ);
     stdout = stream;
   }
 }
