@@ -22,8 +22,8 @@ TEST(Messages, ControlCharactersAreShownAsQuestionMarks) {
       {"escape sequences", "evil\033E\033&l1H.txt", "evil?E?&l1H.txt"},
       {"line ends, tabs, NUL and DEL", std::string("a\nb\rc\td\0e\x7f", 10), "a?b?c?d?e?"},
       {"a C1 control in UTF-8 (CSI)", "c1\xc2\x9b" "31m", "c1?31m"},
-      {"a C1 control as a single byte", "c1\x9b" "31m", "c1?31m"},
-      {"UTF-8 and Latin-1 letters stay", "caf\xc3\xa9 \xe2\x82\xac caf\xe9", "caf\xc3\xa9 \xe2\x82\xac caf\xe9"},
+      {"UTF-8, Latin-1 and Windows-1252 letters stay", "caf\xc3\xa9 \xe2\x82\xac caf\xe9 \x96 \x93q\x94",
+       "caf\xc3\xa9 \xe2\x82\xac caf\xe9 \x96 \x93q\x94"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

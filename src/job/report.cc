@@ -14,8 +14,9 @@ bool is_c1_control(char32_t c) { return c >= 0x80 && c <= 0x9f; }
 
 }  // namespace
 
-// C0 controls and DEL as bytes; C1 controls both as UTF-8 and as the single
-// bytes an 8-bit terminal takes for them. Other text, UTF-8 or not, stays.
+// C0 controls and DEL, and C1 controls written in UTF-8. Other text, UTF-8
+// or not, stays: a single byte from 128 to 159 is no control where names are
+// in a Windows code page (it is an en dash or a curly quote there).
 std::string terminal_text(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
@@ -28,7 +29,7 @@ std::string terminal_text(std::string_view text) {
       continue;
     }
     Decoded d = decode_utf8(p, end, false);
-    bool control = d.length == 1 ? is_c1_control(*p) : is_c1_control(d.character);
+    bool control = d.length > 1 && is_c1_control(d.character);
     shown.append(control ? "?" : std::string(reinterpret_cast<const char*>(p), d.length));
     p += d.length;
   }
