@@ -786,6 +786,7 @@ case_messages_kept_on_signal() {
 
 # The job is not written to a terminal: a reason, status 1, nothing else.
 case_terminal_refused() {
+  command -v script >/dev/null || skip "script(1), which gives kesto a terminal, is missing"
   echo text >"$tmp/a.txt"
   script -qec "$kesto -o- $tmp/a.txt" /dev/null >"$tmp/tty" 2>&1 </dev/null
   status=$?
