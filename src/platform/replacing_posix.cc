@@ -78,9 +78,12 @@ std::optional<int> refusal_of(const std::string& name, struct stat& st, bool& re
   return std::nullopt;
 }
 
+// A descriptor's file as /proc shows it, which lets a nameless one be linked.
+std::string path_through_proc(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // Links the nameless file in beside the name; the error number, or 0.
 int link_beside(int fd, const std::string& name, std::string& temporary) {
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::string path = path_through_proc(fd);
   for (int tries = 0; tries < 100; ++tries) {
     temporary = temporary_path(name);
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
@@ -151,11 +154,11 @@ class ReplacingSink final : public OutputSink {
 // A file without a name in the directory, where the system makes one and
 // /proc can give it a name later; -1 with EOPNOTSUPP where not.
 int create_nameless(const std::string& directory) {
-  if (::access("/proc/self/fd", X_OK) != 0) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0 || ::access(path_through_proc(fd).c_str(), F_OK) == 0) return fd;
+  ::close(fd);
+  errno = EOPNOTSUPP;
+  return -1;
 }
 
 bool no_nameless_files(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }

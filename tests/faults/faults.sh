@@ -109,17 +109,19 @@ await_or_kill() {
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # A file output's new file has no name while the job is written; without
-# /proc to name it later, it is made under its own name. Cases about file
-# outputs run kesto both ways: "${runner[@]}" "$kesto" ... runs it the way
-# $kind says (the same process: the runner execs kesto).
+# /proc/self/fd to name it later, it is made under its own name. Cases about
+# file outputs run kesto both ways: "${runner[@]}" "$kesto" ... runs it the
+# way $kind says, in the same process (the runner execs kesto), the named
+# way with an empty directory over its /proc/PID/fd.
+mkdir "$tmp/no-fds"
 kinds=(nameless)
-if unshare -m sh -c 'mount -t tmpfs kesto-no-proc /proc' 2>/dev/null; then
+if unshare -m sh -c 'mount --bind "$0" /proc/$$/fd' "$tmp/no-fds" 2>/dev/null; then
   kinds+=(named)
 fi
 set_kind() {
   kind=$1
   runner=()
-  [[ $kind == named ]] && runner=(unshare -m sh -c 'mount -t tmpfs kesto-no-proc /proc && exec "$@"' hide-proc)
+  [[ $kind == named ]] && runner=(unshare -m sh -c 'mount --bind "$0" /proc/$$/fd && exec "$@"' "$tmp/no-fds")
 }
 set_kind nameless
 
