@@ -24,6 +24,13 @@ std::string job_of(const std::string& content) {
 
 const std::string before = "kesto: signal ";
 
+// A signal comes while lp has read a part of the job and said nothing.
+void while_reading(FakeSystem& system, int signal) {
+  system.spooler.signal_during = signal;
+  system.spooler.reads = 10;
+  system.spooler.answer = "";
+}
+
 TEST(Handover, WhatLpsEndMeans) {
   std::string size = std::to_string(job_of(text).size());
   struct {
@@ -38,19 +45,25 @@ TEST(Handover, WhatLpsEndMeans) {
        "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper.\n"},
       {"a signal waits when lp would start: lp never starts",
        [](FakeSystem& s) { s.spooler.pending_signal = 2; }, 130, false,
-       before + "2 ended the run before the print spooler accepted the job; nothing was queued\n",
+       before + "2 ended the run before the print spooler had all of the job; nothing will print\n",
        "Now printing file: a.txt\n"},
-      {"SIGINT while lp runs, before its answer",
-       [](FakeSystem& s) { s.spooler.signal_during = 2; s.spooler.answer = ""; }, 130, true,
-       before + "2 ended the run before the print spooler accepted the job; nothing was queued\n",
+      {"SIGINT while lp reads the job", [](FakeSystem& s) { while_reading(s, 2); }, 130, true,
+       before + "2 ended the run before the print spooler had all of the job; nothing will print\n",
        "Now printing file: a.txt\n"},
-      {"SIGTERM while lp runs, before its answer",
-       [](FakeSystem& s) { s.spooler.signal_during = 15; s.spooler.answer = ""; }, 143, true,
-       before + "15 ended the run before the print spooler accepted the job; nothing was queued\n",
+      {"SIGTERM while lp reads the job", [](FakeSystem& s) { while_reading(s, 15); }, 143, true,
+       before + "15 ended the run before the print spooler had all of the job; nothing will print\n",
        "Now printing file: a.txt\n"},
-      {"SIGHUP while lp runs, before its answer",
-       [](FakeSystem& s) { s.spooler.signal_during = 1; s.spooler.answer = ""; }, 129, true,
-       before + "1 ended the run before the print spooler accepted the job; nothing was queued\n",
+      {"SIGHUP while lp reads the job", [](FakeSystem& s) { while_reading(s, 1); }, 129, true,
+       before + "1 ended the run before the print spooler had all of the job; nothing will print\n",
+       "Now printing file: a.txt\n"},
+      {"SIGTERM once lp read the whole job, before its answer: the spooler may have it",
+       [](FakeSystem& s) {
+         s.spooler.signal_during = 15;
+         s.spooler.answer = "";
+       },
+       143, true,
+       before + "15 ended the run as the print spooler took the job, which it may have: \"lpstat -o\" shows it, and "
+                "\"cancel ID\" takes it back\n",
        "Now printing file: a.txt\n"},
       {"SIGTERM once lp said the request id: the id, and how to take it back",
        [](FakeSystem& s) { s.spooler.signal_during = 15; }, 143, true,

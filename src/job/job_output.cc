@@ -53,15 +53,18 @@ void print_closing_line(Job& job) {
 
 // A signal during the handover ended lp, and now ends the run: the user
 // learns whether the spooler had the job already, and how to take it back.
-int report_interruption(Job& job, int signal) {
-  std::string cause = "signal " + std::to_string(signal) + " ended the run ";
+int report_interruption(Job& job, const platform::Interruption& interruption) {
+  std::string cause = "signal " + std::to_string(interruption.signal) + " ended the run ";
   print_request_id(job);
   if (std::optional<std::string> id = job.sink->request_id())
     report(job, cause + "after the print spooler accepted the job as " + *id + "; \"cancel " + *id +
                     "\" takes it back");
+  else if (interruption.job_read)
+    report(job, cause + "as the print spooler took the job, which it may have: \"lpstat -o\" shows it, and "
+                        "\"cancel ID\" takes it back");
   else
-    report(job, cause + "before the print spooler accepted the job; nothing was queued");
-  return 128 + signal;
+    report(job, cause + "before the print spooler had all of the job; nothing will print");
+  return 128 + interruption.signal;
 }
 
 }  // namespace
@@ -95,7 +98,7 @@ int finish_job(Job& job) {
     report(job, "error writing to " + name, job.out.error->text);
     return exit_output_failed;
   }
-  if (std::optional<int> signal = job.sink->interrupted_by()) return report_interruption(job, *signal);
+  if (std::optional<platform::Interruption> signal = job.sink->interrupted()) return report_interruption(job, *signal);
   if (close_failed) {
     report(job, "error closing " + name, *close_failed);
     return exit_output_failed;

@@ -83,7 +83,7 @@ std::optional<std::string> SpoolerSink::hand_over() {
   // A signal that came once the job was whole, before lp could start: lp
   // never starts, and the run ends with nothing printed.
   if (std::optional<int> signal = process_->pending_signal()) {
-    interrupted_by_ = signal;
+    interrupted_ = platform::Interruption{*signal, false};
     return "interrupted: the job was not handed to the print spooler";
   }
   return judge(process_->run(lp_arguments(title_, options_)));
@@ -99,8 +99,9 @@ std::optional<std::string> SpoolerSink::judge(const platform::SpoolerRun& run) {
     case End::killed:
       return lp_did("was ended by signal " + std::to_string(run.number));
     case End::interrupted:
-      // lp says the request id once the spooler has the whole job.
-      interrupted_by_ = run.number;
+      // lp says the request id once the spooler has the whole job; before
+      // it has read all of it, the spooler cannot have it.
+      interrupted_ = platform::Interruption{run.number, run.bytes_read >= run.job_size};
       request_id_ = request_id_in(run.answer);
       return lp_did("was ended by a signal to kesto");
     case End::exited:

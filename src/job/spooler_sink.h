@@ -43,7 +43,7 @@ class SpoolerSink final : public platform::OutputSink {
   std::optional<std::string> close() override;
   void set_title(const std::string& title) override { title_ = title; }
   std::optional<std::string> request_id() const override { return request_id_; }
-  std::optional<int> interrupted_by() const override { return interrupted_by_; }
+  std::optional<platform::Interruption> interrupted() const override { return interrupted_; }
 
  private:
   std::optional<std::string> hand_over();
@@ -54,7 +54,7 @@ class SpoolerSink final : public platform::OutputSink {
   std::string title_ = "kesto";
   bool incomplete_ = false;
   std::optional<std::string> request_id_;
-  std::optional<int> interrupted_by_;
+  std::optional<platform::Interruption> interrupted_;
 };
 
 }  // namespace kesto

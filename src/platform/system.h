@@ -70,6 +70,16 @@ class InputFile {
   virtual FileId identity() const { return {}; }
 };
 
+/// A signal that asked the run to end while the job was handed to the
+/// spooler, and how far the handover had come.
+struct Interruption {
+  int signal = 0;
+  /// lp had read the whole job: without its word (the request id) the
+  /// spooler may or may not have it. Short of that it cannot, and nothing
+  /// will print.
+  bool job_read = false;
+};
+
 /// Where the job goes: a file, a device, standard output or the print
 /// spooler.
 class OutputSink {
@@ -90,7 +100,7 @@ class OutputSink {
   /// pipe: no input may be that file.
   virtual FileId identity() const { return {}; }
   /// The signal that asked the run to end while close handed the job over.
-  virtual std::optional<int> interrupted_by() const { return std::nullopt; }
+  virtual std::optional<Interruption> interrupted() const { return std::nullopt; }
 };
 
 /// Where an output name sends the job.

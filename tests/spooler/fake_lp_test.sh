@@ -138,7 +138,7 @@ done
 
 # A signal once lp has the job, to kesto and to lp as Ctrl-C sends it: lp
 # ends, and so does kesto, at once, with the signal; lp had not said a
-# request id, so kesto says nothing was queued.
+# request id, so kesto says nothing will print.
 rm -f "$WORK/lp.started" "$WORK/lp.job"
 (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" "$KESTO_BIN" small.txt \
   >"$WORK/handover.out" 2>"$WORK/handover.err" </dev/null) &
@@ -152,7 +152,7 @@ status=0
 wait "$pid" || status=$?
 [[ $status == 130 ]] || fail "handover: exit status $status, expected 130"
 [[ ! -e $WORK/lp.job ]] || fail "handover: lp went on with the job"
-expect_line handover err "kesto: signal 2 ended the run before the print spooler accepted the job; nothing was queued"
+expect_line handover err "kesto: signal 2 ended the run before the print spooler had all of the job; nothing will print"
 grep -q '^Done:' "$WORK/handover.out" && fail "handover: a closing line for a job that was not queued"
 
 finish
