@@ -169,19 +169,23 @@ Opened<OutputSink, OutputFailure> open_beside(const std::string& name) {
   struct stat old;
   bool replaces = false;
   if (std::optional<int> refused = refusal_of(name, old, replaces)) return cannot_open(*refused);
-  // Held until a named file is guarded: no signal finds it unguarded.
-  BlockedSignals held;
-  std::string temporary;
   int fd = create_nameless(directory_of(name));
-  bool named = fd < 0 && no_nameless_files(errno);
-  if (named) fd = create_beside(name, temporary);
+  int error = errno;
+  std::unique_ptr<RemovedOnSignal> guard;
+  if (fd < 0 && no_nameless_files(error)) {
+    // Held until the named file is guarded: no signal finds it unguarded.
+    BlockedSignals held;
+    std::string temporary;
+    fd = create_beside(name, temporary);
+    error = errno;
+    if (fd >= 0) guard = std::make_unique<RemovedOnSignal>(temporary);
+  }
   if (fd < 0) {
-    Opened<OutputSink, OutputFailure> failed = cannot_open(errno);
+    Opened<OutputSink, OutputFailure> failed = cannot_open(error);
     if (replaces) failed.error.error.text += " (the job is made as a new file beside it, in " + directory_of(name) + ")";
     return failed;
   }
   if (replaces && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
-  std::unique_ptr<RemovedOnSignal> guard = named ? std::make_unique<RemovedOnSignal>(temporary) : nullptr;
   return {std::make_unique<ReplacingSink>(fd, name, std::move(guard)), {}};
 }
 
