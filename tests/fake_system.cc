@@ -106,9 +106,9 @@ platform::SpoolerRun FakeSpoolerProcess::run(const std::vector<std::string>& arg
   run.bytes_read = lp.received.size();
   run.job_size = job_.size();
   run.answer = lp.answer;
-  if (lp.signal_during) {
-    run.end = platform::SpoolerRun::interrupted;
-    run.number = *lp.signal_during;
+  run.interrupted_by = lp.signal_during.value_or(0);
+  if (lp.signal_during && !lp.finishes_after_signal) {
+    run.end = platform::SpoolerRun::cut_short;
   } else if (lp.killed_by) {
     run.end = platform::SpoolerRun::killed;
     run.number = *lp.killed_by;

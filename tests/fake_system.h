@@ -54,8 +54,10 @@ struct FakeSpooler {
   std::optional<platform::OutputFailure> refusal;
   /// A held signal that waits when lp would start.
   std::optional<int> pending_signal;
-  /// A signal that comes while lp runs; lp is ended then.
+  /// A signal that comes while lp runs: lp is cut short then, unless it
+  /// finishes in its moment of grace.
   std::optional<int> signal_during;
+  bool finishes_after_signal = false;
   /// What lp says on its standard output.
   std::string answer = "request id is laser-42 (1 file(s))\n";
   /// lp stops reading the job after this many bytes; unset, it reads all.

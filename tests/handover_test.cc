@@ -24,10 +24,16 @@ std::string job_of(const std::string& content) {
 
 const std::string before = "kesto: signal ";
 
-// A signal comes while lp has read a part of the job and said nothing.
-void while_reading(FakeSystem& system, int signal) {
+const std::string nothing = " ended the run before the print spooler had any of the job; nothing will print\n";
+const std::string look = ": \"lpstat -o\" shows it, and \"cancel ID\" takes it back\n";
+const std::string accepted =
+    " ended the run after the print spooler accepted the job as laser-42; \"cancel laser-42\" takes it back\n";
+
+// A signal comes while lp has read so much of the job (all when unset) and
+// said nothing; lp is cut short.
+void cut_short(FakeSystem& system, int signal, std::optional<std::size_t> reads) {
   system.spooler.signal_during = signal;
-  system.spooler.reads = 10;
+  system.spooler.reads = reads;
   system.spooler.answer = "";
 }
 
@@ -44,31 +50,29 @@ TEST(Handover, WhatLpsEndMeans) {
       {"lp takes the whole job", [](FakeSystem&) {}, 0, true, "",
        "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper.\n"},
       {"a signal waits when lp would start: lp never starts",
-       [](FakeSystem& s) { s.spooler.pending_signal = 2; }, 130, false,
-       before + "2 ended the run before the print spooler had all of the job; nothing will print\n",
+       [](FakeSystem& s) { s.spooler.pending_signal = 2; }, 130, false, before + "2" + nothing, "Now printing file: a.txt\n"},
+      {"SIGINT before lp read any of the job", [](FakeSystem& s) { cut_short(s, 2, 0); }, 130, true, before + "2" + nothing,
        "Now printing file: a.txt\n"},
-      {"SIGINT while lp reads the job", [](FakeSystem& s) { while_reading(s, 2); }, 130, true,
-       before + "2 ended the run before the print spooler had all of the job; nothing will print\n",
-       "Now printing file: a.txt\n"},
-      {"SIGTERM while lp reads the job", [](FakeSystem& s) { while_reading(s, 15); }, 143, true,
-       before + "15 ended the run before the print spooler had all of the job; nothing will print\n",
-       "Now printing file: a.txt\n"},
-      {"SIGHUP while lp reads the job", [](FakeSystem& s) { while_reading(s, 1); }, 129, true,
-       before + "1 ended the run before the print spooler had all of the job; nothing will print\n",
+      {"SIGTERM before lp read any of the job", [](FakeSystem& s) { cut_short(s, 15, 0); }, 143, true,
+       before + "15" + nothing, "Now printing file: a.txt\n"},
+      {"SIGHUP before lp read any of the job", [](FakeSystem& s) { cut_short(s, 1, 0); }, 129, true,
+       before + "1" + nothing, "Now printing file: a.txt\n"},
+      {"SIGTERM once lp read a part of the job: the spooler may print that part",
+       [](FakeSystem& s) { cut_short(s, 15, 10); }, 143, true,
+       before + "15 ended the run while the print spooler took the job, of which it may print a part" + look,
        "Now printing file: a.txt\n"},
       {"SIGTERM once lp read the whole job, before its answer: the spooler may have it",
+       [](FakeSystem& s) { cut_short(s, 15, std::nullopt); }, 143, true,
+       before + "15 ended the run as the print spooler took the job, which it may have" + look,
+       "Now printing file: a.txt\n"},
+      {"SIGTERM, and lp finishes in its moment of grace: the id, and how to take the job back",
        [](FakeSystem& s) {
          s.spooler.signal_during = 15;
-         s.spooler.answer = "";
+         s.spooler.finishes_after_signal = true;
        },
-       143, true,
-       before + "15 ended the run as the print spooler took the job, which it may have: \"lpstat -o\" shows it, and "
-                "\"cancel ID\" takes it back\n",
-       "Now printing file: a.txt\n"},
-      {"SIGTERM once lp said the request id: the id, and how to take it back",
-       [](FakeSystem& s) { s.spooler.signal_during = 15; }, 143, true,
-       before + "15 ended the run after the print spooler accepted the job as laser-42; \"cancel laser-42\" takes it "
-                "back\n",
+       143, true, before + "15" + accepted, "Now printing file: a.txt\nRequest id: laser-42\n"},
+      {"SIGTERM once lp said the request id, and lp is cut short",
+       [](FakeSystem& s) { s.spooler.signal_during = 15; }, 143, true, before + "15" + accepted,
        "Now printing file: a.txt\nRequest id: laser-42\n"},
       {"lp reads part of the job", [](FakeSystem& s) { s.spooler.reads = 100; }, 255, true,
        "kesto: error closing PRN: the print spooler (lp) ended without reading the whole job (100 of " + size +

@@ -54,16 +54,22 @@ void print_closing_line(Job& job) {
 // A signal during the handover ended lp, and now ends the run: the user
 // learns whether the spooler had the job already, and how to take it back.
 int report_interruption(Job& job, const platform::Interruption& interruption) {
+  using Handover = platform::Interruption::Handover;
   std::string cause = "signal " + std::to_string(interruption.signal) + " ended the run ";
+  std::string look = ": \"lpstat -o\" shows it, and \"cancel ID\" takes it back";
+  std::optional<std::string> id = job.sink->request_id();
   print_request_id(job);
-  if (std::optional<std::string> id = job.sink->request_id())
+  if (id)
     report(job, cause + "after the print spooler accepted the job as " + *id + "; \"cancel " + *id +
                     "\" takes it back");
-  else if (interruption.job_read)
-    report(job, cause + "as the print spooler took the job, which it may have: \"lpstat -o\" shows it, and "
-                        "\"cancel ID\" takes it back");
+  else if (interruption.handover == Handover::accepted)
+    report(job, cause + "after the print spooler accepted the job" + look);
+  else if (interruption.handover == Handover::all_read)
+    report(job, cause + "as the print spooler took the job, which it may have" + look);
+  else if (interruption.handover == Handover::part_read)
+    report(job, cause + "while the print spooler took the job, of which it may print a part" + look);
   else
-    report(job, cause + "before the print spooler had all of the job; nothing will print");
+    report(job, cause + "before the print spooler had any of the job; nothing will print");
   return 128 + interruption.signal;
 }
 

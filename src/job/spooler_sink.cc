@@ -83,12 +83,17 @@ std::optional<std::string> SpoolerSink::hand_over() {
   // A signal that came once the job was whole, before lp could start: lp
   // never starts, and the run ends with nothing printed.
   if (std::optional<int> signal = process_->pending_signal()) {
-    interrupted_ = platform::Interruption{*signal, false};
+    interrupted_ = platform::Interruption{*signal, platform::Interruption::not_begun};
     return "interrupted: the job was not handed to the print spooler";
   }
-  return judge(process_->run(lp_arguments(title_, options_)));
+  platform::SpoolerRun run = process_->run(lp_arguments(title_, options_));
+  request_id_ = request_id_in(run.answer);
+  std::optional<std::string> failed = judge(run);
+  if (run.interrupted_by != 0) interrupted_ = platform::Interruption{run.interrupted_by, handover_of(run, failed)};
+  return failed;
 }
 
+// lp's own end, as the reason the handover failed.
 std::optional<std::string> SpoolerSink::judge(const platform::SpoolerRun& run) {
   using End = platform::SpoolerRun::End;
   switch (run.end) {
@@ -98,21 +103,26 @@ std::optional<std::string> SpoolerSink::judge(const platform::SpoolerRun& run) {
       return lp_did("could not be waited for: " + run.error.text);
     case End::killed:
       return lp_did("was ended by signal " + std::to_string(run.number));
-    case End::interrupted:
-      // lp says the request id once the spooler has the whole job; before
-      // it has read all of it, the spooler cannot have it.
-      interrupted_ = platform::Interruption{run.number, run.bytes_read >= run.job_size};
-      request_id_ = request_id_in(run.answer);
-      return lp_did("was ended by a signal to kesto");
+    case End::cut_short:
+      return lp_did("was cut short, as a signal ended the run");
     case End::exited:
       break;
   }
   if (run.number != 0) return lp_did("failed with exit status " + std::to_string(run.number));
-  request_id_ = request_id_in(run.answer);
   if (run.bytes_read < run.job_size)
     return lp_did("ended without reading the whole job (" + std::to_string(run.bytes_read) + " of " +
                   std::to_string(run.job_size) + " bytes)");
   return std::nullopt;
+}
+
+// lp says the request id once the spooler has the whole job; short of its
+// word, how far it read tells what the spooler can have.
+platform::Interruption::Handover SpoolerSink::handover_of(const platform::SpoolerRun& run,
+                                                          const std::optional<std::string>& failed) const {
+  using Handover = platform::Interruption::Handover;
+  if (request_id_ || !failed) return Handover::accepted;
+  if (run.bytes_read == 0) return Handover::not_begun;
+  return run.bytes_read < run.job_size ? Handover::part_read : Handover::all_read;
 }
 
 }  // namespace kesto

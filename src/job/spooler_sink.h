@@ -48,6 +48,8 @@ class SpoolerSink final : public platform::OutputSink {
  private:
   std::optional<std::string> hand_over();
   std::optional<std::string> judge(const platform::SpoolerRun& run);
+  platform::Interruption::Handover handover_of(const platform::SpoolerRun& run,
+                                               const std::optional<std::string>& failed) const;
 
   std::unique_ptr<platform::SpoolerProcess> process_;
   std::vector<std::string> options_;

@@ -3,7 +3,8 @@
 // the spooler and the last messages are said. The signals keep their own
 // dispositions (no handler, no state): held, they wait in the mask and end
 // the process as they would have once the hold goes. lp's run watches them
-// meanwhile, so that one that comes ends lp and is said at once.
+// meanwhile, so that one that comes ends lp within half a second and is
+// said.
 #include "platform/native.h"
 #include "platform/signals_posix.h"
 

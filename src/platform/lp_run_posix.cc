@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 // lp's run on POSIX. lp is started without a shell (the arguments are words,
-// so nothing in a title can reach it as an option), with the signal
-// dispositions kesto was started with; kesto meanwhile watches the signals
-// that end a run together with lp's end and answer, so that a signal ends
-// lp (the spooler drops a request lp had not completed) and is said at once.
+// so nothing in a title can reach it as an option), and kesto meanwhile
+// watches the signals that end a run together with lp's end and answer.
+//
+// lp ignores the signals that a terminal or a service manager sends to a
+// whole group (hang-up, interrupt, quit, terminate): CUPS prints what it
+// received of a document whose sender went away in the middle, so an lp
+// that such a signal ended while it sent the job could print a part of it.
+// kesto decides instead: a signal gives lp half a second to finish, and
+// ends it (SIGKILL) when it has not; either way the run ends within a
+// second and says how far lp had come.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -25,6 +31,9 @@ extern char** environ;
 
 namespace kesto::platform::native {
 namespace {
+
+constexpr int group_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr int grace_ms = 500;
 
 // SIGCHLD left ignored by whoever started kesto survives exec, and with it
 // the system discards the spooler's exit status, so it could not be awaited.
@@ -56,6 +65,7 @@ class SignalWatch {
     return ::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
   }
   void keep(int signal) { caught_ = signal; }
+  int caught() const { return caught_; }
 
  private:
   sigset_t before_;
@@ -70,27 +80,46 @@ SpoolerRun failed(SpoolerRun::End end, int error, const std::string& what = "") 
   return run;
 }
 
-int spawn_lp(const std::string& lp, const std::vector<std::string>& arguments, int job, int answer, pid_t& pid) {
+// The child's side, between fork and exec: only calls that are safe there.
+// A failure, of dup2 or of exec, is written to report as its error number.
+[[noreturn]] void become_lp(const char* lp, char* const* argv, int job, int answer, int report) {
+  if (::dup2(job, STDIN_FILENO) >= 0 && ::dup2(answer, STDOUT_FILENO) >= 0) {
+    for (int signal : group_signals) ::signal(signal, SIG_IGN);
+    ::signal(SIGPIPE, SIG_DFL);  // ignored by kesto, not by lp
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(lp, argv, environ);
+  }
+  int error = errno;
+  ssize_t written = ::write(report, &error, sizeof error);
+  ::_exit(written == static_cast<ssize_t>(sizeof error) ? 126 : 127);
+}
+
+// Waits for a child that is known to end.
+void reap(pid_t pid) {
+  int status;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// lp's process, or the error number that kept it from starting (a failed
+// dup2 or exec in the child included).
+int start_lp(const std::string& lp, const std::vector<std::string>& arguments, int job, int answer, pid_t& pid) {
   std::vector<char*> argv = {const_cast<char*>("lp")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, job, STDIN_FILENO);
-  ::posix_spawn_file_actions_adddup2(&actions, answer, STDOUT_FILENO);
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);  // ignored by kesto, not by lp
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  // posix_spawn reports a failed dup2 or exec in the child as its result.
-  int error = ::posix_spawn(&pid, lp.c_str(), &actions, &attributes, argv.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
-  ::posix_spawn_file_actions_destroy(&actions);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  pid = ::fork();
+  if (pid == 0) become_lp(lp.c_str(), argv.data(), job, answer, report[1]);
+  int error = pid < 0 ? errno : 0;
+  ::close(report[1]);
+  // The report's end closes at the exec; a number before it says why not.
+  while (pid > 0 && ::read(report[0], &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (pid > 0 && error != 0) reap(pid);
   return error;
 }
 
@@ -119,32 +148,19 @@ SpoolerRun ended(int status) {
   return run;
 }
 
-// Asks lp to end, then makes it end: it is gone, and awaited, within half a
-// second.
-void end_lp(pid_t pid) {
-  ::kill(pid, SIGTERM);
-  for (int tries = 0; tries < 50; ++tries) {
-    int status;
-    if (::waitpid(pid, &status, WNOHANG) != 0) return;
-    struct timespec pause = {0, 10 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
-  }
-  ::kill(pid, SIGKILL);
-  int status;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+int64_t now_ms() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// What came first of lp's end and an ending signal. nullopt: neither yet.
+// lp's end, once the signals so far show it; nullopt while it runs. The
+// first ending signal is kept, and starts the grace.
 std::optional<SpoolerRun> next_event(pid_t pid, SignalWatch& watch) {
   for (int signal; (signal = watch.next()) != 0;) {
     if (signal != SIGCHLD) {
-      watch.keep(signal);
-      end_lp(pid);
-      SpoolerRun run;
-      run.end = SpoolerRun::interrupted;
-      run.number = signal;
-      return run;
+      if (watch.caught() == 0) watch.keep(signal);
+      continue;
     }
     int status;
     pid_t waited = ::waitpid(pid, &status, WNOHANG);
@@ -154,20 +170,37 @@ std::optional<SpoolerRun> next_event(pid_t pid, SignalWatch& watch) {
   return std::nullopt;
 }
 
+// Ends lp for good and awaits it.
+SpoolerRun cut_short(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  reap(pid);
+  SpoolerRun run;
+  run.end = SpoolerRun::cut_short;
+  return run;
+}
+
+// Reads lp's answer as it comes until lp ends, or until the grace that an
+// ending signal starts has passed.
 SpoolerRun await_lp(pid_t pid, int answer, SignalWatch& watch) {
   std::string said;
   bool answering = true;
+  int64_t deadline = 0;
   for (;;) {
+    int wait = deadline == 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - now_ms()));
     struct pollfd watched[2] = {{watch.fd(), POLLIN, 0}, {answering ? answer : -1, POLLIN, 0}};
-    if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
+    if (::poll(watched, 2, wait) < 0 && errno != EINTR) {
       int error = errno;
-      end_lp(pid);
+      cut_short(pid);
       return failed(SpoolerRun::not_awaited, error);
     }
     if (watched[1].revents != 0) answering = read_answer(answer, said);
-    if (std::optional<SpoolerRun> run = next_event(pid, watch)) {
+    std::optional<SpoolerRun> run = next_event(pid, watch);
+    if (!run && watch.caught() != 0 && deadline == 0) deadline = now_ms() + grace_ms;
+    if (!run && deadline != 0 && now_ms() >= deadline) run = cut_short(pid);
+    if (run) {
       read_rest(answer, said);
       run->answer = std::move(said);
+      run->interrupted_by = watch.caught();
       return *run;
     }
   }
@@ -185,7 +218,7 @@ SpoolerRun run_lp(const std::string& lp, const std::vector<std::string>& argumen
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0) return failed(SpoolerRun::not_started, errno);
   pid_t pid = 0;
-  int error = spawn_lp(lp, arguments, job, answer[1], pid);
+  int error = start_lp(lp, arguments, job, answer[1], pid);
   ::close(answer[1]);
   SpoolerRun run = error != 0 ? failed(SpoolerRun::not_started, error) : await_lp(pid, answer[0], watch);
   ::close(answer[0]);

@@ -74,10 +74,12 @@ class InputFile {
 /// spooler, and how far the handover had come.
 struct Interruption {
   int signal = 0;
-  /// lp had read the whole job: without its word (the request id) the
-  /// spooler may or may not have it. Short of that it cannot, and nothing
-  /// will print.
-  bool job_read = false;
+  enum Handover {
+    not_begun,  ///< lp had read none of the job: nothing will print
+    part_read,  ///< lp was cut short with a part of the job read: the spooler may print that part
+    all_read,   ///< lp was cut short with all of it read: the spooler may have the job
+    accepted,   ///< lp finished: the spooler has the job
+  } handover = not_begun;
 };
 
 /// Where the job goes: a file, a device, standard output or the print
@@ -133,11 +135,14 @@ struct SpoolerRun {
   enum End {
     exited,       ///< number is its exit status
     killed,       ///< number is the signal that ended it
-    interrupted,  ///< number is the signal that asked kesto to end; lp was ended
+    cut_short,    ///< a signal asked the run to end, and lp did not finish in time
     not_started,  ///< error says why
     not_awaited,  ///< waiting for it failed; error says why
   } end = exited;
   int number = 0;
+  /// The signal that asked the run to end while lp ran, or 0. lp is given a
+  /// moment to finish then, and cut short when it does not.
+  int interrupted_by = 0;
   std::string answer;       ///< what lp wrote to its standard output
   uint64_t bytes_read = 0;  ///< how far lp read the job
   uint64_t job_size = 0;    ///< of the job it was given
@@ -159,8 +164,10 @@ class SpoolerProcess {
   /// since it came: lp must not start then.
   virtual std::optional<int> pending_signal() = 0;
   /// Runs lp with these arguments (lp's own name not among them) on the
-  /// whole job, with the signal dispositions kesto was started with, and
-  /// waits until it ends. A signal that asks the run to end ends lp too; it
+  /// whole job, and waits until it ends. lp ignores the signals sent to a
+  /// whole process group, so that a signal never cuts it short by itself
+  /// (CUPS would print the part of the job it had). A signal that asks the
+  /// run to end gives lp half a second to finish, then ends it; the signal
   /// stays held, so it ends the run once the hold goes.
   virtual SpoolerRun run(const std::vector<std::string>& arguments) = 0;
 };

@@ -347,7 +347,7 @@ mv "$0.pid.new" "$0.pid"; exec sleep 30'
         expect_line stdout "Request id: hung-7"
         expect_line stderr "kesto: signal $(kill -l "$signal") ended the run after the print spooler accepted the job as hung-7; \"cancel hung-7\" takes it back"
       else
-        expect_line stderr "kesto: signal $(kill -l "$signal") ended the run before the print spooler had all of the job; nothing will print"
+        expect_line stderr "kesto: signal $(kill -l "$signal") ended the run before the print spooler had any of the job; nothing will print"
       fi
       ((failures)) && { echo "SIG$signal, accepted: $accepted" >&2; return; }
     done

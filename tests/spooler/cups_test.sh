@@ -242,11 +242,12 @@ for signal in INT TERM; do
   [[ ! -e $SERVER/out/alpha.pcl ]] || fail "$tag: something was printed"
 done
 
-# A signal while lp sends the job to the scheduler: lp ends, and kesto ends
-# with the signal at once. When lp had not read all of the job, nothing
-# prints: the request lp had opened stays empty until the scheduler aborts
-# it. (Should lp be quicker than the signal, kesto names the request, which
-# cancel takes back, or says the spooler may have the job.)
+# A signal while lp sends the job to the scheduler: kesto ends with it
+# within a second, lp with it, and kesto says how far lp had come: the
+# request id (lp finished in its moment of grace), which cancel takes back;
+# or that the spooler may have the job, or a part of it; or, when lp had
+# read none of it, that nothing will print, and then nothing prints: the
+# request lp had opened stays empty until the scheduler aborts it.
 seq 1 3000000 >"$WORK/in/huge.txt"
 rm -f "$SERVER/out/alpha.pcl"
 (cd "$WORK/in" && exec "$ENV" LPDEST=alpha "$KESTO_BIN" huge.txt >"$WORK/mid.out" 2>"$WORK/mid.err" </dev/null) &
@@ -269,10 +270,10 @@ echo "mid_handover: $(tail -n 1 "$WORK/mid.err")"
 id=$(sed -n 's/.*accepted the job as \([^;]*\);.*/\1/p' "$WORK/mid.err")
 if [[ -n $id ]]; then
   "$TIMEOUT" 10 cancel "$id" >/dev/null 2>&1 || fail "mid_handover: cancel $id did not take the job back"
-elif grep -qF 'which it may have' "$WORK/mid.err"; then
+elif grep -qE 'which it may have|it may print a part' "$WORK/mid.err"; then
   "$TIMEOUT" 10 cancel -a alpha >/dev/null 2>&1
 else
-  expect_line mid err "kesto: signal 15 ended the run before the print spooler had all of the job; nothing will print"
+  expect_line mid err "kesto: signal 15 ended the run before the print spooler had any of the job; nothing will print"
   deadline=$((SECONDS + 30))
   while ((SECONDS < deadline)) && [[ -n $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]]; do
     sleep 0.5

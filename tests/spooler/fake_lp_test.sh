@@ -21,6 +21,7 @@ fake_lp() {
   chmod +x "$WORK/$1/lp"
 }
 fake_lp recorder 'printf "%s\n" "$@" >"$WORK/lp.args"; printf "%s\n" "$LPDEST" >"$WORK/lp.dest"; cat >"$WORK/lp.job"
+sed -n "s/^SigIgn:[[:space:]]*//p" /proc/$$/status >"$WORK/lp.ignored"
 echo "request id is chosen_queue-7 (1 file(s))"'
 # One that says it was started, then takes its time: a signal can come while
 # it holds the job.
@@ -73,6 +74,17 @@ default_output|-|small.txt|kesto: small.txt
 lower_case_prn|-oprn|small.txt|kesto: small.txt
 mixed_case_prn|-oPrN|big.txt small.txt|kesto: big.txt and 1 more
 EOF
+
+# lp ignores the signals sent to a whole group (HUP 1, INT 2, QUIT 3, TERM
+# 15), so that Ctrl-C cannot cut it short while it sends the job; kesto
+# decides when it ends. SIGPIPE (13), which kesto ignores, lp does not.
+run_kesto dispositions "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- small.txt
+ignored=$((16#$(cat "$WORK/lp.ignored" 2>/dev/null || echo 0)))
+for signal in 1 2 3 15; do
+  ((ignored >> (signal - 1) & 1)) || fail "dispositions: lp does not ignore signal $signal"
+done
+((ignored >> 12 & 1)) && fail "dispositions: lp ignores SIGPIPE"
+rm -f "$WORK/lp.args" "$WORK/lp.dest" "$WORK/lp.job"
 
 run_kesto odd_names.ref -- "-o$WORK/odd_names.ref.pcl" "${ODD_NAMES[@]}"
 expect_status odd_names.ref 0
@@ -137,8 +149,9 @@ for signal in INT TERM HUP; do
 done
 
 # A signal once lp has the job, to kesto and to lp as Ctrl-C sends it: lp
-# ends, and so does kesto, at once, with the signal; lp had not said a
-# request id, so kesto says nothing will print.
+# ignores it, kesto gives it half a second to finish and then ends it, and
+# ends with the signal; lp had read none of the job, so kesto says nothing
+# will print.
 rm -f "$WORK/lp.started" "$WORK/lp.job"
 (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" "$KESTO_BIN" small.txt \
   >"$WORK/handover.out" 2>"$WORK/handover.err" </dev/null) &
@@ -152,7 +165,7 @@ status=0
 wait "$pid" || status=$?
 [[ $status == 130 ]] || fail "handover: exit status $status, expected 130"
 [[ ! -e $WORK/lp.job ]] || fail "handover: lp went on with the job"
-expect_line handover err "kesto: signal 2 ended the run before the print spooler had all of the job; nothing will print"
+expect_line handover err "kesto: signal 2 ended the run before the print spooler had any of the job; nothing will print"
 grep -q '^Done:' "$WORK/handover.out" && fail "handover: a closing line for a job that was not queued"
 
 finish
