@@ -27,9 +27,11 @@ echo "request id is chosen_queue-7 (1 file(s))"'
 # it holds the job.
 fake_lp slow 'echo $$ >"$WORK/lp.started.new"; mv "$WORK/lp.started.new" "$WORK/lp.started"; sleep 1
 cat >"$WORK/lp.job"; echo "request id is slow-1 (1 file(s))"'
-mkdir -p "$WORK/no_lp" "$WORK/unrunnable"
+mkdir -p "$WORK/no_lp" "$WORK/unrunnable" "$WORK/no_interpreter"
 printf '#!/bin/sh\n' >"$WORK/unrunnable/lp"
 chmod -x "$WORK/unrunnable/lp"
+printf '#!/nonexistent/interpreter\n' >"$WORK/no_interpreter/lp"
+chmod +x "$WORK/no_interpreter/lp"
 export WORK
 
 # What lp receives: the fixed arguments and the title only, the caller's
@@ -116,6 +118,12 @@ for bin in no_lp unrunnable; do
 done
 expect_line no_lp.default err "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o"
 expect_line unrunnable.default err "kesto: PRN: lp: Permission denied"
+
+# An lp that the system cannot start at the end: the reason from the
+# started process, not an exit status that lp never gave.
+run_kesto no_interpreter "PATH=$WORK/no_interpreter" -- small.txt
+expect_status no_interpreter 255
+expect_line no_interpreter err "kesto: error closing PRN: the print spooler (lp) could not be started: No such file or directory"
 
 # Nothing printed, nothing sent: lp is never started, and the status is 1.
 while IFS='|' read -r tag words; do
