@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -130,7 +131,10 @@ TEST_F(ExitStatus, AnOutputThatCannotBeOpenedForARangeIsOneToo) {
     SCOPED_TRACE(c.output);
     FakeSystem system;
     system.add_file("a.txt", std::string(300, '\n'));
-    system.refused_outputs[c.output] = c.error;
+    if (std::string(c.output) == "PRN")
+      system.spooler.refusal = {platform::OutputFailure::no_spooler, {c.error, std::strerror(c.error)}, {}};
+    else
+      system.refused_outputs[c.output] = c.error;
     RunResult r = run_kesto(system, {std::string("-o") + c.output, "-r2", "a.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(system.outputs.empty());
@@ -226,10 +230,10 @@ TEST_F(ExitStatus, TheSpoolerGetsATitleAndItsRequestIdIsShown) {
     FakeSystem system;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) system.add_file(name, "x\n");
     system.standard_input = "y\n";
-    system.spooler_request_id = "laser-42";
     RunResult r = run_kesto(system, c.files);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(system.spooler_title, c.title);
+    ASSERT_EQ(system.spooler.runs.size(), 1u);
+    EXPECT_EQ(system.spooler.runs[0], (std::vector<std::string>{"-t", c.title, "-o", "raw"}));
     EXPECT_EQ(system.interrupt_holds, 1);
     std::string tail = "Request id: laser-42\nDone: " + std::to_string(c.sheets) + " sheet" +
                        (c.sheets == 1 ? "" : "s") + " on " + std::to_string(c.sheets) + " lea" +

@@ -19,8 +19,9 @@ platform::Error error_of(int code) { return {code, std::strerror(code)}; }
 
 class FakeInput final : public platform::InputFile {
  public:
-  explicit FakeInput(const FakeSystem::File& file) : file_(file) {}
+  FakeInput(const FakeSystem::File& file, platform::FileId id) : file_(file), id_(id) {}
   explicit FakeInput(FakeSystem::File&& own) : own_(std::move(own)), file_(own_) {}
+  platform::FileId identity() const override { return id_; }
   platform::ReadResult read(char* buffer, std::size_t count) override {
     std::size_t end = file_.content.size();
     if (file_.fails_after) {
@@ -36,31 +37,86 @@ class FakeInput final : public platform::InputFile {
  private:
   FakeSystem::File own_;
   const FakeSystem::File& file_;
+  platform::FileId id_;
   std::size_t at_ = 0;
 };
 
-// The spooler's stand-in: it keeps the job, the title it was given and
-// answers with the request id.
-class FakeSpooler final : public platform::OutputSink {
+// The calls of a kind are counted, and the one the faults name fails.
+bool fails(int& calls, int failing) { return ++calls == failing; }
+
+// A file output keeps the old bytes until a close after no failure; standard
+// output takes the bytes as they come.
+class FakeOutput final : public platform::OutputSink {
  public:
-  FakeSpooler(std::string& bytes, std::string& title, std::optional<std::string> id,
-              std::vector<std::string>& options)
-      : bytes_(bytes), title_(title), id_(std::move(id)), options_(options) {}
+  FakeOutput(FakeSystem& system, std::string& bytes, bool direct, platform::FileId id)
+      : system_(system), bytes_(bytes), direct_(direct), id_(id) {}
   std::optional<platform::Error> write(const char* data, std::size_t count) override {
-    bytes_.append(data, count);
+    if (fails(system_.calls.writes, system_.faults.write)) {
+      incomplete_ = true;
+      return error_of(ENOSPC);
+    }
+    (direct_ ? bytes_ : job_).append(data, count);
     return std::nullopt;
   }
-  std::optional<std::string> close() override { return std::nullopt; }
-  void set_title(const std::string& title) override { title_ = title; }
-  std::optional<std::string> request_id() const override { return id_; }
-  void set_spooler_options(const std::vector<std::string>& options) override { options_ = options; }
+  std::optional<std::string> close() override {
+    if (fails(system_.calls.closes, system_.faults.close)) return std::strerror(EIO);
+    if (!direct_ && !incomplete_) bytes_ = job_;
+    return std::nullopt;
+  }
+  platform::FileId identity() const override { return id_; }
 
  private:
+  FakeSystem& system_;
   std::string& bytes_;
-  std::string& title_;
-  std::optional<std::string> id_;
-  std::vector<std::string>& options_;
+  bool direct_;
+  platform::FileId id_;
+  std::string job_;
+  bool incomplete_ = false;
 };
+
+// lp's stand-in: it keeps the job and does what FakeSpooler says.
+class FakeSpoolerProcess final : public platform::SpoolerProcess {
+ public:
+  explicit FakeSpoolerProcess(FakeSystem& system) : system_(system) {}
+  std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    if (fails(system_.calls.writes, system_.faults.write)) return error_of(ENOSPC);
+    job_.append(data, count);
+    return std::nullopt;
+  }
+  const platform::TemporaryPlace& place() const override { return place_; }
+  std::optional<int> pending_signal() override { return system_.spooler.pending_signal; }
+  platform::SpoolerRun run(const std::vector<std::string>& arguments) override;
+
+ private:
+  FakeSystem& system_;
+  platform::TemporaryPlace place_{"/tmp", false};
+  std::string job_;
+};
+
+platform::SpoolerRun FakeSpoolerProcess::run(const std::vector<std::string>& arguments) {
+  platform::SpoolerRun run;
+  if (fails(system_.calls.hand_overs, system_.faults.hand_over)) {
+    run.end = platform::SpoolerRun::not_started;
+    run.error = error_of(EAGAIN);
+    return run;
+  }
+  FakeSpooler& lp = system_.spooler;
+  lp.runs.push_back(arguments);
+  lp.received = job_.substr(0, lp.reads.value_or(job_.size()));
+  run.bytes_read = lp.received.size();
+  run.job_size = job_.size();
+  run.answer = lp.answer;
+  run.interrupted_by = lp.signal_during.value_or(0);
+  if (lp.signal_during && !lp.finishes_after_signal) {
+    run.end = platform::SpoolerRun::cut_short;
+  } else if (lp.killed_by) {
+    run.end = platform::SpoolerRun::killed;
+    run.number = *lp.killed_by;
+  } else {
+    run.number = lp.exit_status;
+  }
+  return run;
+}
 
 class FakeModule final : public platform::Module {
  public:
@@ -102,7 +158,7 @@ platform::FileSearch FakeSystem::find_files(const std::string& argument) {
   return search;
 }
 
-platform::FileId FakeSystem::id_of(const std::string& path) const {
+platform::FileId FakeSystem::file_id(const std::string& path) const {
   auto it = files.find(path);
   if (it == files.end()) return {};
   return {1, static_cast<uint64_t>(std::distance(files.begin(), it)) + 1};
@@ -118,7 +174,7 @@ platform::Opened<platform::InputFile> FakeSystem::open_standard_input() {
   return {std::make_unique<FakeInput>(std::move(input)), {}};
 }
 
-platform::FileId FakeSystem::standard_input_id() { return id_of(standard_input_path); }
+platform::FileId FakeSystem::standard_input_id() { return file_id(standard_input_path); }
 
 platform::OutputKind FakeSystem::output_kind(const std::string& name) {
   if (name == "-" || (!standard_output_path.empty() && name == standard_output_path))
@@ -132,11 +188,11 @@ platform::FileId FakeSystem::output_file_id(const std::string& name) {
     case platform::OutputKind::spooler:
       return {};
     case platform::OutputKind::standard_output:
-      return id_of(standard_output_path);
+      return file_id(standard_output_path);
     case platform::OutputKind::file:
       break;
   }
-  return id_of(name);
+  return file_id(name);
 }
 
 std::unique_ptr<platform::InterruptHold> FakeSystem::hold_interrupts() {
@@ -148,17 +204,22 @@ platform::Opened<platform::InputFile> FakeSystem::open_input(const std::string& 
   auto it = files.find(path);
   if (it == files.end()) return {nullptr, error_of(ENOENT)};
   if (it->second.refuses_opening) return {nullptr, error_of(*it->second.refuses_opening)};
-  return {std::make_unique<FakeInput>(it->second), {}};
+  return {std::make_unique<FakeInput>(it->second, file_id(path)), {}};
 }
 
-platform::Opened<platform::OutputSink> FakeSystem::open_output(const std::string& name) {
+platform::Opened<platform::OutputSink, platform::OutputFailure> FakeSystem::open_output(const std::string& name) {
   if (auto refused = refused_outputs.find(name); refused != refused_outputs.end())
-    return {nullptr, error_of(refused->second)};
+    return {nullptr, {platform::OutputFailure::cannot_open, error_of(refused->second), {}}};
+  bool direct = output_kind(name) == platform::OutputKind::standard_output;
   std::string& bytes = outputs[name];
-  bytes.clear();
-  if (output_kind(name) == platform::OutputKind::spooler)
-    return {std::make_unique<FakeSpooler>(bytes, spooler_title, spooler_request_id, spooler_options), {}};
-  return {std::make_unique<MemorySink>(bytes), {}};
+  if (direct) bytes.clear();
+  platform::FileId id = output_ids.count(name) != 0 ? output_ids[name] : platform::FileId{};
+  return {std::make_unique<FakeOutput>(*this, bytes, direct, id), {}};
+}
+
+platform::Opened<platform::SpoolerProcess, platform::OutputFailure> FakeSystem::open_spooler() {
+  if (spooler.refusal) return {nullptr, *spooler.refusal};
+  return {std::make_unique<FakeSpoolerProcess>(*this), {}};
 }
 
 std::optional<int64_t> FakeSystem::clock_now() {
@@ -202,6 +263,7 @@ class FakePdfMaker final : public platform::OutputSink {
   void set_spooler_options(const std::vector<std::string>& options) override {
     destination_->set_spooler_options(options);
   }
+  std::optional<platform::Interruption> interrupted() const override { return destination_->interrupted(); }
 
  private:
   std::unique_ptr<platform::OutputSink> destination_;

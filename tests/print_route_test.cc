@@ -171,17 +171,18 @@ TEST(PrintRoute, TheQueueSaysWhichLanguageTheJobGoesIn) {
     SCOPED_TRACE(c.what);
     FakeSystem system;
     system.add_file("a.txt", "some text\n");
-    system.spooler_request_id = "laser-42";
     if (c.setup) c.setup(system);
     std::vector<std::string> words = c.words;
     words.push_back("a.txt");
     RunResult r = run_kesto(system, words);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(system.spooler_options, c.lp_words);
+    ASSERT_EQ(system.spooler.runs.size(), 1u);
+    const std::vector<std::string>& lp = system.spooler.runs[0];  // -t TITLE, then the route's words
+    EXPECT_EQ(std::vector<std::string>(lp.begin() + 2, lp.end()), c.lp_words);
     std::string pcl = job_written_to_file(c.words);
     EXPECT_TRUE(same_bytes(c.pdf ? "PDF of " + pcl : pcl, r.pcl));
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(system.spooler_title, "kesto: a.txt");
+    EXPECT_EQ(lp[1], "kesto: a.txt");
     std::string tail = c.pdf ? "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper, sent as PDF.\n"
                              : "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper.\n";
     EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
@@ -251,7 +252,7 @@ TEST(PrintRoute, AQueueThatCannotTakeTheJobIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(r.out, std::string(banner) + "Error opening print device: PRN\n");
     EXPECT_EQ(r.err, "kesto: PRN: " + c.reason + "\n");
     EXPECT_EQ(r.pcl, "");
-    EXPECT_EQ(system.spooler_title, "");
+    EXPECT_TRUE(system.spooler.runs.empty());
   }
 }
 

@@ -81,9 +81,13 @@ class CapturingSystem final : public platform::System {
   // Whatever the name, the job goes to memory: it is a file to the driver.
   platform::OutputKind output_kind(const std::string&) override { return platform::OutputKind::file; }
   platform::FileId output_file_id(const std::string& name) override { return real().output_file_id(name); }
-  platform::Opened<platform::OutputSink> open_output(const std::string&) override {
+  platform::Opened<platform::OutputSink, platform::OutputFailure> open_output(const std::string&) override {
     return {std::make_unique<MemorySink>(job_), {}};
   }
+  platform::Opened<platform::SpoolerProcess, platform::OutputFailure> open_spooler() override {
+    return {nullptr, {platform::OutputFailure::no_spooler, {}, {}}};
+  }
+  bool standard_output_is_terminal() override { return false; }
   std::unique_ptr<platform::InterruptHold> hold_interrupts() override {
     return std::make_unique<platform::InterruptHold>();
   }
@@ -140,7 +144,11 @@ RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name) 
 
 RunResult run_kesto(FakeSystem& system, const std::vector<std::string>& words) {
   RunResult result = run_with(system, words);
-  if (auto it = system.outputs.find(output_name(words)); it != system.outputs.end()) result.pcl = it->second;
+  std::string name = output_name(words);
+  if (system.output_kind(name) == platform::OutputKind::spooler)
+    result.pcl = system.spooler.received;
+  else if (auto it = system.outputs.find(name); it != system.outputs.end())
+    result.pcl = it->second;
   return result;
 }
 

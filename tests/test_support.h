@@ -53,7 +53,7 @@ struct RunResult {
 /// is set.
 RunResult run_kesto(const std::vector<std::string>& words, bool to_output_name = false);
 /// Runs kesto on a fake system; pcl is what the output named by -o (PRN
-/// unless given) received.
+/// unless given) holds after the run, or what lp read from the spooler.
 RunResult run_kesto(FakeSystem& system, const std::vector<std::string>& words);
 
 /// The banner every run prints first.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/output_stream.h"
 #include "base/pcl.h"
@@ -70,7 +71,11 @@ inline std::string output_label(const Settings& settings) {
   return name == "-" ? "standard output" : name;
 }
 
-/// A reason on standard error, "kesto: TEXT", after the messages so far.
+/// Text for the terminal: control characters shown as '?'.
+std::string terminal_text(std::string_view text);
+
+/// A reason on standard error, "kesto: TEXT", after the messages so far;
+/// its control characters are shown as '?'.
 void report(Job& job, const std::string& text);
 /// "kesto: SUBJECT: REASON".
 void report(Job& job, const std::string& subject, const std::string& reason);

@@ -8,6 +8,10 @@
 
 namespace kesto {
 
+/// The output the settings name, opened now: for the spooler, the sink that
+/// hands the job to lp once it is whole.
+platform::Opened<platform::OutputSink, platform::OutputFailure> open_sink(Job& job);
+
 /// Opens the output and writes the job header, or says why it cannot.
 bool open_job_output(Job& job);
 

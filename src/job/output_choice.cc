@@ -2,17 +2,21 @@
 // See output_choice.h.
 #include "job/output_choice.h"
 
+#include "job/job_output.h"
+
 namespace kesto {
 
 std::optional<platform::Error> OutputOpenedLate::write(const char* data, std::size_t count) {
   if (!opened_ && !opening_failed_) {
-    platform::Opened<platform::OutputSink> opened = system_.open_output(name_);
-    if (opened.file)
+    platform::Opened<platform::OutputSink, platform::OutputFailure> opened = open_();
+    if (opened.file) {
       opened_ = std::move(opened.file);
-    else
+      if (spooler_options_) opened_->set_spooler_options(*spooler_options_);
+    } else {
       opening_failed_ = opened.error;
+    }
   }
-  if (opening_failed_) return opening_failed_;
+  if (opening_failed_) return opening_failed_->error;
   return opened_->write(data, count);
 }
 
@@ -24,15 +28,26 @@ void OutputOpenedLate::set_title(const std::string& title) {
   if (opened_) opened_->set_title(title);
 }
 
+// The route's options wait for the spooler's sink to be opened.
+void OutputOpenedLate::set_spooler_options(const std::vector<std::string>& options) {
+  spooler_options_ = options;
+  if (opened_) opened_->set_spooler_options(options);
+}
+
 std::optional<std::string> OutputOpenedLate::request_id() const {
   return opened_ ? opened_->request_id() : std::nullopt;
 }
 
-platform::Opened<platform::OutputSink> open_chosen_output(Job& job) {
-  const char* name = job.settings.output_name;
+platform::FileId OutputOpenedLate::identity() const { return opened_ ? opened_->identity() : platform::FileId{}; }
+
+std::optional<platform::Interruption> OutputOpenedLate::interrupted() const {
+  return opened_ ? opened_->interrupted() : std::nullopt;
+}
+
+platform::Opened<platform::OutputSink, platform::OutputFailure> open_chosen_output(Job& job) {
   if (job.settings.count_only) return {std::make_unique<NowhereSink>(), {}};
-  if (job.layout.range.asked.first == 1) return job.system.open_output(name);
-  auto late = std::make_unique<OutputOpenedLate>(job.system, name);
+  if (job.layout.range.asked.first == 1) return open_sink(job);
+  auto late = std::make_unique<OutputOpenedLate>([&job] { return open_sink(job); });
   job.late_output = late.get();
   return {std::move(late), {}};
 }

@@ -48,7 +48,7 @@ void front_side(Job& job) {
 // is; the system says what it is at its first read.
 bool refused_as_directory(Job& job, const Source& source, const ReadAhead& input) {
   if (!source.standard_input || !input.first_error() || input.first_error()->code != EISDIR) return false;
-  std::fprintf(job.messages, "File %s not found.\n", source.shown.c_str());
+  std::fprintf(job.messages, "File %s not found.\n", terminal_text(source.shown).c_str());
   report(job, source.shown, not_found_reason({platform::NotFound::directory, {}}));
   return true;
 }
@@ -58,13 +58,21 @@ bool refused_as_directory(Job& job, const Source& source, const ReadAhead& input
 // messages, as it is no failure.
 bool left_out_as_empty(Job& job, const Source& source, const ReadAhead& input) {
   if (!input.empty()) return false;
-  std::fprintf(job.messages, "File %s is empty; nothing printed.\n", source.shown.c_str());
+  std::fprintf(job.messages, "File %s is empty; nothing printed.\n", terminal_text(source.shown).c_str());
   return true;
+}
+
+// The job's own file among the inputs, by whatever name it came to be
+// there after the search: it would be read as it is written, without end.
+bool is_job_output(Job& job, const platform::InputFile& input) {
+  platform::FileId output = job.sink->identity();
+  return output.inode != 0 && platform::same_file(input.identity(), output);
 }
 
 // False only when the output could not be opened.
 bool print_source(Job& job, const Source& source) {
-  const char* shown = source.shown.c_str();
+  std::string shown_text = terminal_text(source.shown);
+  const char* shown = shown_text.c_str();
   platform::Opened<platform::InputFile> opened =
       source.standard_input ? job.system.open_standard_input() : job.system.open_input(source.shown);
   if (!opened.file) {
@@ -77,6 +85,11 @@ bool print_source(Job& job, const Source& source) {
   if (refused_as_directory(job, source, *read_ahead) || left_out_as_empty(job, source, *read_ahead)) return true;
   front_side(job);
   if (!job.sink && !open_job_output(job)) return false;
+  if (is_job_output(job, *read_ahead)) {
+    std::fprintf(job.messages, "Error opening file: %s.\n", shown);
+    report(job, source.shown, "is the output being written; left out");
+    return true;
+  }
   if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
   std::fprintf(job.messages, "Now printing file: %s\n", shown);
   TextInput input(std::move(read_ahead));
@@ -87,7 +100,8 @@ bool print_source(Job& job, const Source& source) {
   else
     print_text_file(job.layout, source.names, input);
   // What was read is printed; the user learns why it ends there.
-  if (input.error) std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, input.error->text.c_str());
+  if (input.error)
+    std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, terminal_text(input.error->text).c_str());
   if (highlighter != nullptr)
     if (std::optional<std::string> why = plain_reason(highlighter->end_file())) report(job, source.shown, *why);
   return true;
@@ -100,7 +114,7 @@ bool print_argument(Job& job, const FileArgument& argument) {
   }
   if (argument.standard_input) return print_source(job, {"-", {"stdin", "stdin"}, true});
   if (argument.search.files.empty()) {
-    std::fprintf(job.messages, "File %s not found.\n", argument.text);
+    std::fprintf(job.messages, "File %s not found.\n", terminal_text(argument.text).c_str());
     report(job, argument.text, not_found_reason(argument.search.not_found));
     return true;
   }

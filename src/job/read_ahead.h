@@ -30,6 +30,7 @@ class ReadAhead final : public platform::InputFile {
 
   /// What the first read delivered, then the file's own reads.
   platform::ReadResult read(char* buffer, std::size_t count) override;
+  platform::FileId identity() const override { return file_->identity(); }
 
  private:
   std::unique_ptr<platform::InputFile> file_;

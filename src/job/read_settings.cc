@@ -95,8 +95,8 @@ void report_usage_error(Job& job, const SettingsOutcome& outcome) {
   std::string illegal = parse.status == ParseResult::IllegalWord ? std::string(parse.illegal_word)
                                                                   : std::string(1, parse.illegal_letter);
   bool illegal_met = parse.status == ParseResult::IllegalLetter || parse.status == ParseResult::IllegalWord;
-  if (illegal_met) std::fprintf(err, "Illegal argument <%s>.   Legal arguments are:\n\n", illegal.c_str());
-  if (outcome.refusal) std::fprintf(err, "%s\n", outcome.refusal->c_str());
+  if (illegal_met) std::fprintf(err, "Illegal argument <%s>.   Legal arguments are:\n\n", terminal_text(illegal).c_str());
+  if (outcome.refusal) std::fprintf(err, "%s\n", terminal_text(*outcome.refusal).c_str());
   list_options(job, err);
   if (illegal_met && outcome.in_environment)
     report(job, std::string(parse.status == ParseResult::IllegalWord ? "the illegal word <" : "the illegal letter <") +

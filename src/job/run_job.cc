@@ -49,7 +49,8 @@ std::optional<int64_t> source_date_epoch(const std::optional<std::string>& value
 int check_messages(const Job& job, int status) {
   errno = 0;
   if (std::fflush(job.messages) == 0 && !std::ferror(job.messages)) return status;
-  int error = errno;
+  // Written line by line, the failed write is long gone: the system kept why.
+  int error = errno != 0 ? errno : job.system.standard_output_error();
   if (job.messages != job.console.err) {
     if (error != 0)
       std::fprintf(job.console.err, "kesto: error writing to standard output: %s\n", std::strerror(error));
@@ -57,6 +58,15 @@ int check_messages(const Job& job, int status) {
       std::fputs("kesto: error writing to standard output\n", job.console.err);
   }
   return status == 0 ? exit_output_failed : status;
+}
+
+// As compressors do: raw PCL on a terminal is of use to no one.
+bool job_to_terminal(Job& job) {
+  if (job.output_kind != platform::OutputKind::standard_output || !job.system.standard_output_is_terminal())
+    return false;
+  report(job, std::string("-o") + job.settings.output_name +
+                  ": standard output is a terminal; the job is written only to a file, a device or a pipe");
+  return true;
 }
 
 int print_job(Job& job, int argc, char** argv) {
@@ -88,6 +98,7 @@ int print_job(Job& job, int argc, char** argv) {
     report_usage_error(job, settings);
     return exit_usage;
   }
+  if (job_to_terminal(job)) return exit_usage;
 
   if (std::optional<std::string> why = load_highlighter(job)) {
     report(job, *why);
@@ -106,7 +117,8 @@ int print_job(Job& job, int argc, char** argv) {
     return exit_nothing_printed;
   }
   if (!print_arguments(job, arguments)) return exit_usage;
-  if (!job.sink) {
+  // Nothing printed: even an output already open has been sent nothing.
+  if (job.files_printed == 0) {
     report(job, "no file to print; nothing was written");
     return exit_nothing_printed;
   }
@@ -119,9 +131,14 @@ int run_job(int argc, char** argv, platform::System& system, Console console) {
   Job job(system, console);
   int status = check_messages(job, print_job(job, argc, argv));
   // A signal held through the spooler's handover ends the run only now,
-  // after the request id and the closing line.
+  // once the run has said what became of the job.
   job.interrupts_held.reset();
   return status;
+}
+
+int run_program(int argc, char** argv) {
+  platform::prepare_standard_streams();
+  return run_job(argc, argv);
 }
 
 }  // namespace kesto

@@ -14,4 +14,8 @@ namespace kesto {
 /// closing the output, or writing the messages, failed.
 int run_job(int argc, char** argv, platform::System& system = platform::real_system(), Console console = {});
 
+/// The program itself: the process's standard streams made safe before
+/// anything else (platform::prepare_standard_streams), then run_job.
+int run_program(int argc, char** argv);
+
 }  // namespace kesto

@@ -27,6 +27,11 @@ class PosixInput final : public InputFile {
     if (n < 0) return {0, error_of(errno)};
     return {static_cast<std::size_t>(n), std::nullopt};
   }
+  FileId identity() const override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
 
  private:
   int fd_;

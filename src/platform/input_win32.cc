@@ -28,6 +28,7 @@ class Win32Input final : public InputFile {
     if (n < 0) return {0, error_of(errno)};
     return {static_cast<std::size_t>(n), std::nullopt};
   }
+  FileId identity() const override { return disk_file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_))); }
 
  private:
   int fd_;

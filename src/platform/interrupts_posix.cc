@@ -1,33 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Holding off SIGINT, SIGTERM and SIGHUP while the whole job is handed to
-// the spooler: a handover cut short could leave a half-made job in the
-// queue. The signals keep their own dispositions (no handler, no state):
-// held, they wait in the mask and end the process as they would have once
-// the hold goes. Until then nothing else runs but the handover and the last
-// messages.
-#include <signal.h>
-
+// Holding off the signals that end a run while the whole job is handed to
+// the spooler and the last messages are said. The signals keep their own
+// dispositions (no handler, no state): held, they wait in the mask and end
+// the process as they would have once the hold goes. lp's run watches them
+// meanwhile, so that one that comes ends lp within half a second and is
+// said.
 #include "platform/native.h"
+#include "platform/signals_posix.h"
 
 namespace kesto::platform::native {
 namespace {
 
 class PosixHold final : public InterruptHold {
- public:
-  PosixHold() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
-    ::sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~PosixHold() override { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  PosixHold(const PosixHold&) = delete;
-  PosixHold& operator=(const PosixHold&) = delete;
-
  private:
-  sigset_t before_;
+  BlockedSignals held_;
 };
 
 }  // namespace

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The job's output on Windows: a file, standard output as it stands, or the
-// printer port PRN opened as the device it is there, all as raw byte
-// streams through the C runtime.
+// The job's output on Windows: standard output as it stands, the printer
+// port PRN and other devices as the devices they are there, and a file on a
+// disk made anew beside its name and moved over it (MoveFileEx, replacing)
+// when the whole job is written, all as raw byte streams through the C
+// runtime. A failed job leaves the file as it was; Ctrl-C, which ends the
+// process at once there, may leave the new file (.NAME.kesto-XXXXXX)
+// behind. The file it replaces lends it nothing: it gets the attributes of
+// any new file.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -19,7 +24,11 @@
 namespace kesto::platform::native {
 namespace {
 
-class Win32Sink final : public OutputSink {
+Opened<OutputSink, OutputFailure> cannot_open(int error) {
+  return {nullptr, {OutputFailure::cannot_open, error_of(error), {}}};
+}
+
+class Win32Sink : public OutputSink {
  public:
   explicit Win32Sink(int fd) : fd_(fd) {}
   ~Win32Sink() override {
@@ -45,33 +54,91 @@ class Win32Sink final : public OutputSink {
     if (closed != 0) return error_text(errno);
     return std::nullopt;
   }
+  FileId identity() const override { return disk_file_id_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_))); }
 
  private:
   int fd_;
 };
 
+// The new file beside the name: moved over it only when whole and closed.
+class ReplacingSink final : public Win32Sink {
+ public:
+  ReplacingSink(int fd, std::string temporary, std::string name)
+      : Win32Sink(fd), temporary_(std::move(temporary)), name_(std::move(name)) {}
+  ~ReplacingSink() override {
+    if (!done_) {
+      Win32Sink::close();
+      ::DeleteFileA(temporary_.c_str());
+    }
+  }
+  std::optional<Error> write(const char* data, std::size_t count) override {
+    std::optional<Error> failed = Win32Sink::write(data, count);
+    if (failed) incomplete_ = true;
+    return failed;
+  }
+  std::optional<std::string> close() override {
+    std::optional<std::string> failed = Win32Sink::close();
+    done_ = true;
+    if (!incomplete_ && !failed &&
+        !::MoveFileExA(temporary_.c_str(), name_.c_str(), MOVEFILE_REPLACE_EXISTING))
+      failed = error_text(errno_from(::GetLastError()));
+    if (incomplete_ || failed) ::DeleteFileA(temporary_.c_str());
+    return failed;
+  }
+
+ private:
+  std::string temporary_, name_;
+  bool incomplete_ = false, done_ = false;
+};
+
 bool is_printer_name(const std::string& name) { return ::_stricmp(name.c_str(), "PRN") == 0; }
 
 // A device is never created or truncated: it is there or it is not.
-Opened<OutputSink> open_printer_port(const std::string& name) {
-  HANDLE port = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (port == INVALID_HANDLE_VALUE) return {nullptr, error_of(errno_from(::GetLastError()))};
-  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(port), _O_WRONLY | _O_BINARY);
+Opened<OutputSink, OutputFailure> open_device(HANDLE device) {
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
     int error = errno;
-    ::CloseHandle(port);
-    return {nullptr, error_of(error)};
+    ::CloseHandle(device);
+    return cannot_open(error);
   }
   return {std::make_unique<Win32Sink>(fd), {}};
+}
+
+HANDLE open_existing(const std::string& name) {
+  return ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// .NAME.kesto-XXXXXX in the name's directory, which runs to its last ':',
+// '\' or '/'.
+std::string temporary_path(const std::string& name, unsigned attempt) {
+  std::string::size_type cut = name.find_last_of(":\\/");
+  std::string directory = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+  std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+  unsigned mixed = (::GetTickCount() ^ (::GetCurrentProcessId() << 12)) + attempt * 2654435761u;
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 6; ++i, mixed /= 36) suffix += letters[mixed % 36];
+  return directory + "." + base.substr(0, 255 - 14) + ".kesto-" + suffix;
+}
+
+Opened<OutputSink, OutputFailure> open_beside(const std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = temporary_path(name, attempt);
+    int fd = ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return {std::make_unique<ReplacingSink>(fd, std::move(temporary), name), {}};
+    if (errno != EEXIST) return cannot_open(errno);
+  }
+  return cannot_open(EEXIST);
 }
 
 FileId standard_output_id() { return disk_file_id_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 // A copy of the descriptor in binary mode: the console's own stays as it is.
-Opened<OutputSink> open_standard_output() {
+Opened<OutputSink, OutputFailure> open_standard_output() {
   int fd = ::_dup(1);
-  if (fd < 0) return {nullptr, error_of(errno)};
+  if (fd < 0) return cannot_open(errno);
   ::_setmode(fd, _O_BINARY);
   return {std::make_unique<Win32Sink>(fd), {}};
 }
@@ -91,12 +158,25 @@ FileId output_file_id(const std::string& name) {
   return file_id_of(name);
 }
 
-Opened<OutputSink> open_output(const std::string& name) {
+// What stands at the name decides: a device (the port PRN, NUL, COM1) is
+// written as it is, a file on a disk, or no file yet, is made anew.
+Opened<OutputSink, OutputFailure> open_output(const std::string& name) {
   if (output_kind(name) == OutputKind::standard_output) return open_standard_output();
-  if (is_printer_name(name)) return open_printer_port(name);
-  int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return {nullptr, error_of(errno)};
-  return {std::make_unique<Win32Sink>(fd), {}};
+  HANDLE existing = open_existing(name);
+  if (existing == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (is_printer_name(name) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND))
+      return cannot_open(errno_from(error));
+    return open_beside(name);
+  }
+  // The port is a device whatever stands behind it.
+  if (is_printer_name(name) || ::GetFileType(existing) != FILE_TYPE_DISK) return open_device(existing);
+  ::CloseHandle(existing);
+  return open_beside(name);
+}
+
+Opened<SpoolerProcess, OutputFailure> open_spooler() {
+  return {nullptr, {OutputFailure::no_spooler, error_of(ENOSYS), {}}};
 }
 
 }  // namespace kesto::platform::native

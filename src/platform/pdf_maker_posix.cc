@@ -141,6 +141,7 @@ class PdfMakerSink final : public OutputSink {
     destination_->set_spooler_options(options);
   }
   std::optional<std::string> request_id() const override { return destination_->request_id(); }
+  std::optional<Interruption> interrupted() const override { return destination_->interrupted(); }
 
   // The spooler gets the PDF only when all of it was made; until then its
   // own job is never closed, so nothing reaches lp.
@@ -197,7 +198,7 @@ Opened<OutputSink> open_pdf_maker(std::unique_ptr<OutputSink> destination) {
   std::optional<std::string> program = find_preview();
   if (!program) return {nullptr, Error{ENOENT, preview_name + " is not installed"}};
   if (std::optional<Error> refused = try_preview(*program)) return {nullptr, *refused};
-  std::string dir = temporary_directory();
+  std::string dir = temporary_place().directory;
   int fd = make_temporary_file(dir);
   if (fd < 0) {
     int error = errno;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the POSIX files of this folder share: whole writes, checked closes,
-// the print spooler's output, temporary files and where the program lies.
+// the directory of a name, the outputs that are files, the print spooler's
+// temporary files and where the program lies.
 #pragma once
 
 #include "platform/system.h"
@@ -11,10 +12,15 @@ namespace kesto::platform::native {
 std::optional<Error> write_all(int fd, const char* data, std::size_t count);
 /// Closes a descriptor; the reason when the close failed.
 std::optional<std::string> close_fd(int fd);
-/// The print spooler: the job waits in a temporary file until it is whole.
-Opened<OutputSink> open_spooler();
-/// $TMPDIR, else /tmp.
-std::string temporary_directory();
+/// An output that cannot be opened, for this error number.
+Opened<OutputSink, OutputFailure> cannot_open(int error);
+/// The directory part of a name: "." when it has none.
+std::string directory_of(const std::string& name);
+/// A regular file by its name, made anew beside it and renamed into place
+/// when the job is whole.
+Opened<OutputSink, OutputFailure> open_beside(const std::string& name);
+/// Where a job waits for the spooler: $TMPDIR, else /tmp.
+TemporaryPlace temporary_place();
 /// A temporary file in dir that has no name (or lost it at once), open for
 /// reading and writing; -1 with errno when none can be made.
 int make_temporary_file(const std::string& dir);

@@ -13,7 +13,12 @@ class RealSystem final : public System {
   FileId standard_input_id() override { return native::standard_input_id(); }
   OutputKind output_kind(const std::string& name) override { return native::output_kind(name); }
   FileId output_file_id(const std::string& name) override { return native::output_file_id(name); }
-  Opened<OutputSink> open_output(const std::string& name) override { return native::open_output(name); }
+  Opened<OutputSink, OutputFailure> open_output(const std::string& name) override {
+    return native::open_output(name);
+  }
+  Opened<SpoolerProcess, OutputFailure> open_spooler() override { return native::open_spooler(); }
+  bool standard_output_is_terminal() override { return native::standard_output_is_terminal(); }
+  int standard_output_error() override { return native::standard_output_error(); }
   std::unique_ptr<InterruptHold> hold_interrupts() override { return native::hold_interrupts(); }
   std::optional<int64_t> clock_now() override { return native::clock_now(); }
   std::optional<DateTime> local_time(int64_t seconds) override { return native::local_time(seconds); }

@@ -67,15 +67,32 @@ class InputFile {
  public:
   virtual ~InputFile() = default;
   virtual ReadResult read(char* buffer, std::size_t count) = 0;
+  /// The file it reads, when that is a regular file; all zero otherwise.
+  virtual FileId identity() const { return {}; }
 };
 
-/// Where the job goes: a file, a device or the print spooler.
+/// A signal that asked the run to end while the job was handed to the
+/// spooler, and how far the handover had come.
+struct Interruption {
+  int signal = 0;
+  enum Handover {
+    not_begun,  ///< lp had read none of the job: nothing will print
+    part_read,  ///< lp was cut short with a part of the job read: the spooler may print that part
+    all_read,   ///< lp was cut short with all of it read: the spooler may have the job
+    accepted,   ///< lp finished: the spooler has the job
+  } handover = not_begun;
+};
+
+/// Where the job goes: a file, a device, standard output or the print
+/// spooler.
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
   /// Writes all bytes, or says why not.
   virtual std::optional<Error> write(const char* data, std::size_t count) = 0;
-  /// Closes the output (and waits for the spooler); the reason on failure.
+  /// Ends the output: a file takes its name once the whole job was written,
+  /// the spooler gets the job; the reason on failure. After a failed write
+  /// the job is dropped, and a file keeps what it held before.
   virtual std::optional<std::string> close() = 0;
   /// The title the job gets in the print spooler's queue; other outputs
   /// have none.
@@ -85,6 +102,11 @@ class OutputSink {
   /// The words lp gets after the title: the queue and the job's options
   /// ("-o raw" unless set); other outputs have none.
   virtual void set_spooler_options(const std::vector<std::string>& /*options*/) {}
+  /// The regular file the job is written into, all zero for a device or a
+  /// pipe: no input may be that file.
+  virtual FileId identity() const { return {}; }
+  /// The signal that asked the run to end while close handed the job over.
+  virtual std::optional<Interruption> interrupted() const { return std::nullopt; }
 };
 
 /// Where an output name sends the job.
@@ -94,9 +116,69 @@ enum class OutputKind {
   spooler,          ///< the print spooler, which gets the job once it is whole
 };
 
+/// The directory where the spooler's job waits until it is whole.
+struct TemporaryPlace {
+  std::string directory;
+  bool from_tmpdir = false;  ///< TMPDIR named it; else it is the default
+};
+
+/// Why an output could not be opened.
+struct OutputFailure {
+  enum Why {
+    cannot_open,           ///< the named output cannot be opened or made
+    no_spooler,            ///< there is no print spooler (lp) to run
+    spooler_not_runnable,  ///< lp is there but cannot be run
+    temporary_file,        ///< the spooler's job has no temporary file in place
+  } why = cannot_open;
+  Error error;
+  TemporaryPlace place;  ///< for temporary_file
+};
+
+/// How one run of the print spooler's program (lp) ended.
+struct SpoolerRun {
+  enum End {
+    exited,       ///< number is its exit status
+    killed,       ///< number is the signal that ended it
+    cut_short,    ///< a signal asked the run to end, and lp did not finish in time
+    not_started,  ///< error says why
+    not_awaited,  ///< waiting for it failed; error says why
+  } end = exited;
+  int number = 0;
+  /// The signal that asked the run to end while lp ran, or 0. lp is given a
+  /// moment to finish then, and cut short when it does not.
+  int interrupted_by = 0;
+  std::string answer;       ///< what lp wrote to its standard output
+  uint64_t bytes_read = 0;  ///< how far lp read the job
+  uint64_t job_size = 0;    ///< of the job it was given
+  Error error;
+};
+
+/// The print spooler as the system runs it: a temporary file that holds the
+/// job until it is whole, and lp, run once with that file as its standard
+/// input. The file has no name, so the job goes with the process, whatever
+/// ends it, and no input can be it. The logic around it (the title, when lp
+/// may start, what its end means) is the caller's.
+class SpoolerProcess {
+ public:
+  virtual ~SpoolerProcess() = default;
+  /// Appends to the job's file.
+  virtual std::optional<Error> write(const char* data, std::size_t count) = 0;
+  virtual const TemporaryPlace& place() const = 0;
+  /// A signal that asks the run to end and is held (System::hold_interrupts)
+  /// since it came: lp must not start then.
+  virtual std::optional<int> pending_signal() = 0;
+  /// Runs lp with these arguments (lp's own name not among them) on the
+  /// whole job, and waits until it ends. lp ignores the signals sent to a
+  /// whole process group, so that a signal never cuts it short by itself
+  /// (CUPS would print the part of the job it had). A signal that asks the
+  /// run to end gives lp half a second to finish, then ends it; the signal
+  /// stays held, so it ends the run once the hold goes.
+  virtual SpoolerRun run(const std::vector<std::string>& arguments) = 0;
+};
+
 /// While it lives, the signals that ask a run to end (interrupt, terminate,
-/// hang-up) wait; when it goes, one that came meanwhile ends the process
-/// as it would have at once.
+/// hang-up, quit and the like) wait; when it goes, one that came meanwhile
+/// ends the process as it would have at once.
 class InterruptHold {
  public:
   virtual ~InterruptHold() = default;
@@ -148,10 +230,10 @@ struct PrinterLanguages {
 };
 
 /// An opened file, or the reason it could not be opened.
-template <class File>
+template <class File, class Why = Error>
 struct Opened {
   std::unique_ptr<File> file;
-  Error error;
+  Why error;
 };
 
 class System {
@@ -171,7 +253,18 @@ class System {
   /// The regular file that an output name would write into, when it exists
   /// already; all zero otherwise.
   virtual FileId output_file_id(const std::string& name) = 0;
-  virtual Opened<OutputSink> open_output(const std::string& name) = 0;
+  /// A file or a device, or standard output, by its name (the spooler is
+  /// open_spooler). A regular file is written beside its name and takes its
+  /// place when the job is whole; anything else is written as it stands.
+  virtual Opened<OutputSink, OutputFailure> open_output(const std::string& name) = 0;
+  /// The print spooler, found and ready to take a job.
+  virtual Opened<SpoolerProcess, OutputFailure> open_spooler() = 0;
+  /// Whether standard output is a terminal.
+  virtual bool standard_output_is_terminal() = 0;
+  /// The error number of the first write to standard output that failed,
+  /// once prepare_standard_streams has made it the messages' stream; 0 when
+  /// none failed, or nothing knows.
+  virtual int standard_output_error() { return 0; }
   /// Holds off the signals that end a run until the result goes.
   virtual std::unique_ptr<InterruptHold> hold_interrupts() = 0;
   /// The clock in seconds since 1970, or nothing when it cannot be read.
@@ -198,5 +291,13 @@ class System {
 
 /// The operating system this program was built for.
 System& real_system();
+
+/// Makes the process's standard streams safe to use, before anything else:
+/// descriptors 0, 1 and 2 that are closed are opened on the null device, so
+/// that no file the run opens can take their place; standard output is
+/// written line by line, so that what was said stays said whatever ends the
+/// run; and a reader that goes away makes a write fail instead of ending
+/// the process.
+void prepare_standard_streams();
 
 }  // namespace kesto::platform

@@ -71,6 +71,63 @@ count_in() {
   grep -aoF -- "$2" "$1" | wc -l
 }
 
+# No new file of a run (.NAME.kesto-XXXXXX) is left in the directory.
+expect_no_leftover() {
+  local left
+  left=$(find "$1" -maxdepth 1 -name '.*.kesto-*')
+  [[ -z $left ]] || fail "a new file of the run was left behind: $left"
+}
+
+# The file holds what it held before the run: the text given.
+expect_kept() {
+  [[ -f $1 && $(cat "$1") == "$2" ]] || fail "$1 was not left as it was: $(head -c 80 "$1" 2>&1)"
+}
+
+# Waits until process $1 blocks opening a FIFO (a reader waiting for its
+# writer, or the other way round).
+await_fifo_open() {
+  local i
+  for i in $(seq 200); do
+    [[ $(cat "/proc/$1/wchan" 2>/dev/null) == wait_for_partner ]] && return 0
+    sleep 0.05
+  done
+  fail "process $1 never waited at a FIFO"
+  return 1
+}
+
+# Waits for process $1 for at most $2 seconds, then kills it; its status
+# lands in $status (137 when it had to be killed).
+await_or_kill() {
+  local pid=$1 i
+  for i in $(seq $(($2 * 20))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null
+  status=0
+  wait "$pid" || status=$?
+}
+
+# Milliseconds since some moment.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A file output's new file has no name while the job is written; without
+# /proc/self/fd to name it later, it is made under its own name. Cases about
+# file outputs run kesto both ways: "${runner[@]}" "$kesto" ... runs it the
+# way $kind says, in the same process (the runner execs kesto), the named
+# way with an empty directory over its /proc/PID/fd.
+mkdir "$tmp/no-fds"
+kinds=(nameless)
+if unshare -m sh -c 'mount --bind "$0" /proc/$$/fd' "$tmp/no-fds" 2>/dev/null; then
+  kinds+=(named)
+fi
+set_kind() {
+  kind=$1
+  runner=()
+  [[ $kind == named ]] && runner=(unshare -m sh -c 'mount --bind "$0" /proc/$$/fd && exec "$@"' "$tmp/no-fds")
+}
+set_kind nameless
+
 # A text file of n numbered lines.
 make_lines() {
   seq -f 'line %08g of a file that is printed while it changes' "$2" >"$1"
@@ -90,13 +147,22 @@ case_output_disk_full() {
   mount -t tmpfs -o size=256k kesto-faults "$tmp/small" 2>/dev/null || skip "cannot mount a tmpfs here"
   mounted=$tmp/small
   make_lines "$tmp/big.txt" 20000
-  run -o"$tmp/small/out.pcl" "$tmp/big.txt"
-  expect_status 255
-  expect_line stderr "kesto: error writing to $tmp/small/out.pcl: No space left on device"
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    printf 'old job\n' >"$tmp/small/out.pcl"
+    "${runner[@]}" "$kesto" -o"$tmp/small/out.pcl" "$tmp/big.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+    status=$?
+    expect_status 255
+    expect_line stderr "kesto: error writing to $tmp/small/out.pcl: No space left on device"
+    expect_kept "$tmp/small/out.pcl" 'old job'
+    expect_no_leftover "$tmp/small"
+    ((failures)) && { echo "a $kind new file" >&2; return; }
+  done
 }
 
 case_output_file_size_limit() {
   make_lines "$tmp/big.txt" 20000
+  printf 'old job\n' >"$tmp/out.pcl"
   # The limit is in blocks of 1024 bytes; SIGXFSZ ignored turns the signal
   # into the write error EFBIG.
   bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' limit "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" \
@@ -104,7 +170,14 @@ case_output_file_size_limit() {
   status=$?
   expect_status 255
   expect_line stderr "kesto: error writing to $tmp/out.pcl: File too large"
-  [[ $(stat -c %s "$tmp/out.pcl") -le 65536 ]] || fail "output passed the size limit"
+  expect_kept "$tmp/out.pcl" 'old job'
+  expect_no_leftover "$tmp"
+  # Not ignored, SIGXFSZ ends the run, and the new file goes with it.
+  bash -c 'ulimit -f 64; exec "$@"' limit "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status $((128 + $(kill -l XFSZ)))
+  expect_kept "$tmp/out.pcl" 'old job'
+  expect_no_leftover "$tmp"
 }
 
 case_output_missing_dir() {
@@ -215,8 +288,73 @@ case_spooler_temporary_full() {
   make_lines "$tmp/big.txt" 20000
   TMPDIR=$tmp/small PATH=$tmp/bin:$PATH run "$tmp/big.txt"
   expect_status 255
-  expect_line stderr "kesto: error writing to PRN: No space left on device (in the job's temporary file in $tmp/small)"
+  expect_line stderr "kesto: error writing to PRN: No space left on device (in the job's temporary file in TMPDIR=$tmp/small)"
   [[ ! -e $tmp/bin/lp.ran ]] || fail "lp was given a job that did not fit"
+}
+
+# A TMPDIR where no file can be made is named as the reason, before any
+# file is read, and lp never runs.
+case_spooler_temporary_unusable() {
+  fake_lp 'cat >/dev/null; touch "$0.ran"'
+  echo text >"$tmp/a.txt"
+  echo file >"$tmp/a-file"
+  local dir reason
+  for dir in "$tmp/missing|No such file or directory" "$tmp/a-file|Not a directory"; do
+    reason=${dir#*|}
+    dir=${dir%%|*}
+    TMPDIR=$dir PATH=$tmp/bin:$PATH run "$tmp/a.txt"
+    expect_status 1
+    expect_line stdout "Error opening print device: PRN"
+    expect_line stderr "kesto: PRN: no temporary file for the job in TMPDIR=$dir: $reason"
+    grep -q 'Now printing' "$tmp/stdout" && fail "a file was printed without an output"
+    [[ ! -e $tmp/bin/lp.ran ]] || fail "lp ran without a job"
+    ((failures)) && return
+  done
+}
+
+# lp that holds the job and never ends: each signal that ends a run ends
+# kesto within a second, with lp, and kesto says whether the spooler had
+# accepted the job. The stand-in is the process kesto started (exec), so
+# that a process left running is lp itself.
+case_spooler_hung() {
+  echo text >"$tmp/a.txt"
+  local accepted signal pid started elapsed
+  for accepted in no yes; do
+    if [[ $accepted == yes ]]; then
+      fake_lp 'echo $$ >"$0.pid.new"; cat >/dev/null; echo "request id is hung-7 (1 file(s))"
+mv "$0.pid.new" "$0.pid"; exec sleep 30'
+    else
+      fake_lp 'echo $$ >"$0.pid.new"; mv "$0.pid.new" "$0.pid"; exec sleep 30'
+    fi
+    for signal in INT TERM HUP QUIT; do
+      rm -f "$tmp/bin/lp.pid"
+      env --default-signal=INT,QUIT PATH="$tmp/bin:$PATH" "$kesto" "$tmp/a.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+      pid=$!
+      for _ in $(seq 200); do
+        [[ -s $tmp/bin/lp.pid ]] && break
+        sleep 0.05
+      done
+      # lp's answer travels through a pipe; kesto reads it as it comes.
+      sleep 0.2
+      started=$(now_ms)
+      kill -"$signal" "$pid"
+      await_or_kill "$pid" 5
+      elapsed=$(($(now_ms) - started))
+      expect_status $((128 + $(kill -l "$signal")))
+      ((elapsed < 1000)) || fail "kesto took $elapsed ms to end"
+      if kill -0 "$(cat "$tmp/bin/lp.pid")" 2>/dev/null; then
+        kill -KILL "$(cat "$tmp/bin/lp.pid")"
+        fail "lp was left running"
+      fi
+      if [[ $accepted == yes ]]; then
+        expect_line stdout "Request id: hung-7"
+        expect_line stderr "kesto: signal $(kill -l "$signal") ended the run after the print spooler accepted the job as hung-7; \"cancel hung-7\" takes it back"
+      else
+        expect_line stderr "kesto: signal $(kill -l "$signal") ended the run before the print spooler had any of the job; nothing will print"
+      fi
+      ((failures)) && { echo "SIG$signal, accepted: $accepted" >&2; return; }
+    done
+  done
 }
 
 # --- the input files -------------------------------------------------------
@@ -410,31 +548,294 @@ case_output_is_input() {
   [[ $(count_in "$tmp/case/out.pcl" $'\033E') == 2 ]] || fail "the first run's job was printed in the second"
 }
 
-# --- signals ----------------------------------------------------------------
+# --- outputs that are files ------------------------------------------------
 
-# A job written to a file keeps what was written when a signal ends the run,
-# and the status says which signal. (The spooler's jobs are in the spooler
-# tests: there nothing may print.)
+# A file output is written beside its name and takes the name when the job
+# is whole: a link planted at the name after kesto's check (kesto waits at a
+# FIFO given first) is replaced, and the file it led to is not touched.
+case_output_raced_link() {
+  local how pid
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for how in hard symbolic; do
+      rm -rf "$tmp/race"
+      mkdir "$tmp/race"
+      printf 'precious\n' >"$tmp/race/victim.txt"
+      cp "$tmp/race/victim.txt" "$tmp/victim.copy"
+      mkfifo "$tmp/race/gate"
+      "${runner[@]}" "$kesto" -o"$tmp/race/out.pcl" "$tmp/race/gate" "$tmp/race/victim.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+      pid=$!
+      await_fifo_open "$pid" || return
+      if [[ $how == hard ]]; then ln "$tmp/race/victim.txt" "$tmp/race/out.pcl"; else ln -s victim.txt "$tmp/race/out.pcl"; fi
+      printf 'through the gate\n' >"$tmp/race/gate"
+      await_or_kill "$pid" 20
+      expect_status 0
+      cmp -s "$tmp/race/victim.txt" "$tmp/victim.copy" || fail "$how link: the file behind it was changed"
+      [[ -f $tmp/race/out.pcl && ! -L $tmp/race/out.pcl && $(stat -c %h "$tmp/race/victim.txt") == 1 ]] ||
+        fail "$how link: the link at the name was not replaced"
+      expect_whole_job "$tmp/race/out.pcl"
+      [[ $(count_in "$tmp/race/out.pcl" precious) == 1 ]] || fail "$how link: the victim is not printed once"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
+  done
+}
+
+# The job's own new file, linked in as an input after the search, is never
+# read: it would grow as it is read, without end. (Only a named new file
+# can be linked in; a nameless one is reached by no other user's path.)
+case_output_read_back() {
+  [[ " ${kinds[*]} " == *" named "* ]] || skip "no way to make kesto name its new file here"
+  set_kind named
+  mkdir "$tmp/back"
+  printf 'b\n' >"$tmp/back/b.txt"
+  mkfifo "$tmp/back/gate"
+  "${runner[@]}" "$kesto" -o"$tmp/back/out.pcl" "$tmp/back/gate" "$tmp/back/b.txt" >"$tmp/stdout" 2>"$tmp/stderr" &
+  local pid=$! new=
+  exec 3>"$tmp/back/gate"
+  # The output opens once the first file has given its first bytes.
+  printf 'gate\n' >&3
+  for _ in $(seq 200); do
+    new=$(find "$tmp/back" -name '.out.pcl.kesto-*' | head -n 1)
+    [[ -n $new ]] && break
+    sleep 0.05
+  done
+  [[ -n $new ]] || fail "no new file beside the output"
+  ln -f "$new" "$tmp/back/b.txt"
+  # More than a piece of the job, so that the new file holds bytes to read.
+  make_lines /dev/stdout 20000 >&3
+  exec 3>&-
+  await_or_kill "$pid" 20
+  expect_status 0
+  expect_line stdout "Error opening file: $tmp/back/b.txt."
+  expect_line stderr "kesto: $tmp/back/b.txt: is the output being written; left out"
+  expect_whole_job "$tmp/back/out.pcl"
+}
+
+# Two runs on one name: the name ends with one whole job, never a mix.
+case_output_two_runs() {
+  make_lines "$tmp/a.txt" 40000
+  seq -f 'the other job, line %g' 60000 >"$tmp/b.txt"
+  run -o"$tmp/a.pcl" "$tmp/a.txt"
+  run -o"$tmp/b.pcl" "$tmp/b.txt"
+  local round
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for round in 1 2 3 4 5; do
+      "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" >/dev/null 2>&1 &
+      "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/b.txt" >/dev/null 2>&1 &
+      wait
+      cmp -s "$tmp/out.pcl" "$tmp/a.pcl" || cmp -s "$tmp/out.pcl" "$tmp/b.pcl" ||
+        fail "round $round: the output is neither job"
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
+  done
+}
+
+# A signal at any moment leaves the old file or the whole new job, and
+# nothing beside it.
+case_output_signal_any_moment() {
+  make_lines "$tmp/big.txt" 200000
+  local started
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    started=$(now_ms)
+    "${runner[@]}" "$kesto" -o"$tmp/new.pcl" "$tmp/big.txt" >/dev/null 2>&1
+    # The moments spread over twice the run's time, its start and end among
+    # them.
+    local span=$((2 * ($(now_ms) - started) + 2)) round signal pid delay signals=(INT TERM HUP QUIT) old=0 new=0
+    for round in $(seq 40); do
+      printf 'old job\n' >"$tmp/out.pcl"
+      signal=${signals[RANDOM % 4]}
+      delay=$((RANDOM % span))
+      env --default-signal=INT,QUIT "${runner[@]}" "$kesto" -o"$tmp/out.pcl" "$tmp/big.txt" >/dev/null 2>&1 &
+      pid=$!
+      sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+      kill -"$signal" "$pid" 2>/dev/null
+      wait "$pid"
+      if cmp -s "$tmp/out.pcl" "$tmp/new.pcl"; then
+        new=$((new + 1))
+      elif [[ $(cat "$tmp/out.pcl") == 'old job' ]]; then
+        old=$((old + 1))
+      else
+        fail "round $round, SIG$signal: the output is neither the old file nor the new job"
+      fi
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "a $kind new file" >&2; return; }
+    done
+    echo "a $kind new file: the old file kept $old times, the new job $new times"
+  done
+}
+
+# A signal part of the way: the file is left as it was, and the new one,
+# there until then, goes.
+# Whether process $1 holds open a file in $tmp, other than the messages,
+# that has more than 1 KiB in it.
+holds_new_file() {
+  local fd target
+  for fd in /proc/"$1"/fd/*; do
+    target=$(readlink "$fd")
+    [[ $target == "$tmp"/* && $target != "$tmp"/std* && $(stat -L -c %s "$fd" 2>/dev/null) -gt 1024 ]] && return 0
+  done
+  return 1
+}
+
 case_interrupt_file_output() {
-  local signal
-  for signal in INT TERM HUP; do
-    rm -f "$tmp/out.pcl"
-    # More than the output buffer first, then a pause that the signal ends.
-    env --default-signal=INT "$kesto" -o"$tmp/out.pcl" - >"$tmp/stdout" 2>"$tmp/stderr" \
-      < <(make_lines /dev/stdout 20000; exec sleep 5 2>/dev/null) &
-    local pid=$!
-    sleep 0.5
-    kill -"$signal" "$pid"
+  local signal pid
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    for signal in INT TERM HUP QUIT; do
+      printf 'old job\n' >"$tmp/out.pcl"
+      # More than the output buffer first, then a pause that the signal ends.
+      env --default-signal=INT,QUIT "${runner[@]}" "$kesto" -o"$tmp/out.pcl" - >"$tmp/stdout" 2>"$tmp/stderr" \
+        < <(make_lines /dev/stdout 20000; exec sleep 5 2>/dev/null) &
+      pid=$!
+      sleep 0.5
+      # The job's start is written: to a file kesto holds open, named or not.
+      holds_new_file "$pid" || fail "$signal: kesto holds no new file with the job's start"
+      kill -"$signal" "$pid"
+      status=0
+      wait "$pid" || status=$?
+      expect_status $((128 + $(kill -l "$signal")))
+      expect_kept "$tmp/out.pcl" 'old job'
+      expect_no_leftover "$tmp"
+      ((failures)) && { echo "SIG$signal, a $kind new file" >&2; return; }
+    done
+  done
+}
+
+# The new file has the permissions of the one it replaces, or 0666 less the
+# umask.
+case_output_modes() {
+  echo text >"$tmp/a.txt"
+  for kind in "${kinds[@]}"; do
+    set_kind "$kind"
+    rm -f "$tmp/new.pcl"
+    (umask 027 && "${runner[@]}" "$kesto" -o"$tmp/new.pcl" "$tmp/a.txt" >/dev/null 2>&1)
+    [[ $(stat -c %a "$tmp/new.pcl") == 640 ]] || fail "$kind: a new file has mode $(stat -c %a "$tmp/new.pcl"), not 640"
+    printf 'old job\n' >"$tmp/kept.pcl"
+    chmod 604 "$tmp/kept.pcl"
+    (umask 077 && "${runner[@]}" "$kesto" -o"$tmp/kept.pcl" "$tmp/a.txt" >/dev/null 2>&1)
+    [[ $(stat -c %a "$tmp/kept.pcl") == 604 ]] || fail "$kind: a replaced file has mode $(stat -c %a "$tmp/kept.pcl"), not 604"
+    expect_whole_job "$tmp/kept.pcl"
+  done
+}
+
+# A file its user may not write is not replaced either, even where the
+# directory would let it.
+case_output_read_only() {
+  need_nobody
+  chmod 777 "$tmp"
+  echo text >"$tmp/a.txt"
+  chmod 644 "$tmp/a.txt"
+  printf 'old job\n' >"$tmp/out.pcl"
+  chmod 444 "$tmp/out.pcl"
+  as_nobody "$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 1
+  expect_line stderr "kesto: $tmp/out.pcl: Permission denied"
+  expect_kept "$tmp/out.pcl" 'old job'
+  expect_no_leftover "$tmp"
+}
+
+# Devices, FIFOs and descriptors are written as they stand: no new file.
+case_output_as_it_stands() {
+  echo text >"$tmp/a.txt"
+  run -o"$tmp/ref.pcl" "$tmp/a.txt"
+  "$kesto" -o/dev/fd/3 "$tmp/a.txt" 3>"$tmp/fd3.pcl" >/dev/null 2>&1
+  cmp -s "$tmp/fd3.pcl" "$tmp/ref.pcl" || fail "/dev/fd/3 to a file did not get the job"
+  mkfifo "$tmp/fifo"
+  cat "$tmp/fifo" >"$tmp/fifo.pcl" &
+  run -o"$tmp/fifo" "$tmp/a.txt"
+  wait
+  expect_status 0
+  cmp -s "$tmp/fifo.pcl" "$tmp/ref.pcl" || fail "the FIFO did not get the job"
+  run -o/dev/null "$tmp/a.txt"
+  expect_status 0
+  expect_no_leftover "$tmp"
+  expect_no_leftover /dev
+}
+
+# --- standard descriptors ------------------------------------------------------
+
+# Closed standard descriptors are opened on /dev/null first: the output,
+# the spooler's job among them, never takes their place, and the job is that
+# of a normal run, byte for byte.
+case_closed_descriptors() {
+  echo text >"$tmp/a.txt"
+  fake_lp 'cat >"$0.job"'
+  run -o"$tmp/ref.pcl" "$tmp/a.txt" "$tmp/nosuch.txt"
+  expect_status 0
+  local how
+  for how in '>&- 2>&-' '<&- 2>&-' '<&- >&- 2>&-'; do
+    rm -f "$tmp/out.pcl" "$tmp/bin/lp.job"
     status=0
-    wait "$pid" || status=$?
-    expect_status $((128 + $(kill -l "$signal")))
-    [[ -s $tmp/out.pcl && $(head -c 2 "$tmp/out.pcl" | od -An -c | tr -d ' ') == '033E' ]] ||
-      fail "$signal: what was written is not kept"
-    ((failures)) && return
+    eval '"$kesto" -o"$tmp/out.pcl" "$tmp/a.txt" "$tmp/nosuch.txt"' "$how" >/dev/null 2>&1 </dev/null || status=$?
+    expect_status 0
+    cmp -s "$tmp/out.pcl" "$tmp/ref.pcl" || fail "$how: the job differs from a normal run's"
+    status=0
+    eval 'PATH="$tmp/bin:$PATH" "$kesto" "$tmp/a.txt" "$tmp/nosuch.txt"' "$how" >/dev/null 2>&1 </dev/null ||
+      status=$?
+    expect_status 0
+    cmp -s "$tmp/bin/lp.job" "$tmp/ref.pcl" || fail "$how: the spooler's job differs from a normal run's"
+    ((failures)) && { echo "with $how" >&2; return; }
   done
 }
 
 # --- the messages' own stream -------------------------------------------------
+
+# Messages are written line by line: what was said before a signal stays
+# in the log or the pipe.
+case_messages_kept_on_signal() {
+  echo t >"$tmp/t.txt"
+  echo s >"$tmp/s.txt"
+  mkfifo "$tmp/slow.fifo"
+  # A writer that holds the FIFO open and writes nothing: kesto waits in
+  # its read until the signal comes.
+  sleep 10 >"$tmp/slow.fifo" &
+  local writer=$! pid reader how file
+  local args=(-o"$tmp/job.pcl" "$tmp/t.txt" "$tmp/s.txt" "$tmp/slow.fifo")
+  for how in log pipe; do
+    rm -f "$tmp/kesto.pid"
+    if [[ $how == log ]]; then
+      "$kesto" "${args[@]}" >"$tmp/log" 2>&1 &
+      echo $! >"$tmp/kesto.pid"
+      reader=$!
+    else
+      { "$kesto" "${args[@]}" 2>&1 & echo $! >"$tmp/kesto.pid"; wait; } | cat >"$tmp/log" &
+      reader=$!
+    fi
+    for _ in $(seq 100); do
+      [[ -s $tmp/kesto.pid ]] && break
+      sleep 0.05
+    done
+    pid=$(cat "$tmp/kesto.pid")
+    sleep 1
+    kill -TERM "$pid"
+    status=0
+    wait "$reader" || status=$?
+    [[ $how == log ]] && expect_status 143
+    # The FIFO has given nothing yet: kesto waits for its first bytes before
+    # it names it, as an empty file is not printed.
+    for file in t.txt s.txt; do
+      grep -qxF "Now printing file: $tmp/$file" "$tmp/log" || fail "$how: the line for $file was lost: $(cat "$tmp/log")"
+    done
+    ((failures)) && break
+  done
+  kill "$writer" 2>/dev/null
+}
+
+# The job is not written to a terminal: a reason, status 1, nothing else.
+case_terminal_refused() {
+  command -v script >/dev/null || skip "script(1), which gives kesto a terminal, is missing"
+  echo text >"$tmp/a.txt"
+  script -qec "$kesto -o- $tmp/a.txt" /dev/null >"$tmp/tty" 2>&1 </dev/null
+  status=$?
+  expect_status 1
+  tr -d '\r' <"$tmp/tty" >"$tmp/stderr"
+  expect_line stderr "kesto: -o-: standard output is a terminal; the job is written only to a file, a device or a pipe"
+  [[ $(count_in "$tmp/tty" $'\033E') == 0 ]] || fail "the job reached the terminal"
+}
 
 case_stdout_full() {
   echo text >"$tmp/a.txt"

@@ -4,7 +4,8 @@
 # here and stopped at exit, whose queues write each job to a file. A job must
 # arrive byte for byte as the same job written with -o, under kesto's title
 # and with the request id the scheduler gave it; a job cut short by a signal
-# must neither print nor stay in the queue.
+# must neither print nor stay in the queue, and one cut short while lp sends
+# it must not print.
 # Usage: cups_test.sh path/to/kesto   (exit 77: CUPS is not installed)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/scheduler.sh"
@@ -98,6 +99,46 @@ for signal in INT TERM; do
   [[ -z $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]] || fail "$tag: a job is left in the queue"
   [[ ! -e $SERVER/out/alpha.pcl ]] || fail "$tag: something was printed"
 done
+
+# A signal while lp sends the job to the scheduler: kesto ends with it
+# within a second, lp with it, and kesto says how far lp had come: the
+# request id (lp finished in its moment of grace), which cancel takes back;
+# or that the spooler may have the job, or a part of it; or, when lp had
+# read none of it, that nothing will print, and then nothing prints: the
+# request lp had opened stays empty until the scheduler aborts it.
+seq 1 3000000 >"$WORK/in/huge.txt"
+rm -f "$SERVER/out/alpha.pcl"
+(cd "$WORK/in" && exec "$ENV" LPDEST=alpha "$KESTO_BIN" huge.txt >"$WORK/mid.out" 2>"$WORK/mid.err" </dev/null) &
+pid=$!
+lp_pid=
+for _ in $(seq 1000); do
+  lp_pid=$(pgrep -P "$pid" -x lp) && break
+  sleep 0.01
+done
+[[ -n $lp_pid ]] || fail "mid_handover: lp never ran"
+started=$(date +%s%N)
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+elapsed=$((($(date +%s%N) - started) / 1000000))
+[[ $status == 143 ]] || fail "mid_handover: exit status $status, expected 143"
+((elapsed < 1000)) || fail "mid_handover: kesto took $elapsed ms to end"
+[[ -n $lp_pid ]] && kill -0 "$lp_pid" 2>/dev/null && fail "mid_handover: lp was left running"
+echo "mid_handover: $(tail -n 1 "$WORK/mid.err")"
+id=$(sed -n 's/.*accepted the job as \([^;]*\);.*/\1/p' "$WORK/mid.err")
+if [[ -n $id ]]; then
+  "$TIMEOUT" 10 cancel "$id" >/dev/null 2>&1 || fail "mid_handover: cancel $id did not take the job back"
+elif grep -qE 'which it may have|it may print a part' "$WORK/mid.err"; then
+  "$TIMEOUT" 10 cancel -a alpha >/dev/null 2>&1
+else
+  expect_line mid err "kesto: signal 15 ended the run before the print spooler had any of the job; nothing will print"
+  deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)) && [[ -n $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]]; do
+    sleep 0.5
+  done
+  [[ -z $("$TIMEOUT" 10 lpstat -W not-completed -o 2>/dev/null) ]] || fail "mid_handover: a request stayed in the queue"
+  [[ ! -e $SERVER/out/alpha.pcl ]] || fail "mid_handover: something was printed"
+fi
 
 # A destination the spooler does not know: kesto asks before it sends,
 # refuses it like an output that cannot be opened, and queues nothing.

@@ -4,7 +4,7 @@
 # lp (the arguments, the title, the whole job) and what it passes back, how
 # it reports a spooler that cannot be started, that a run which prints
 # nothing never starts lp, and that an interrupted run leaves nothing to
-# print. (Spoolers that fail or stop reading are among the fault tests.)
+# print. (Spoolers that fail, stop reading or never end are among the fault tests.)
 # Usage: fake_lp_test.sh path/to/kesto
 source "$(dirname "$0")/lib.sh"
 
@@ -25,14 +25,17 @@ fake_lp() {
   chmod +x "$WORK/$1/lp"
 }
 fake_lp recorder 'printf "%s\n" "$@" >"$WORK/lp.args"; printf "%s\n" "$LPDEST" >"$WORK/lp.dest"; cat >"$WORK/lp.job"
+sed -n "s/^SigIgn:[[:space:]]*//p" /proc/$$/status >"$WORK/lp.ignored"
 echo "request id is chosen_queue-7 (1 file(s))"'
 # One that says it was started, then takes its time: a signal can come while
 # it holds the job.
 fake_lp slow 'echo $$ >"$WORK/lp.started.new"; mv "$WORK/lp.started.new" "$WORK/lp.started"; sleep 1
 cat >"$WORK/lp.job"; echo "request id is slow-1 (1 file(s))"'
-mkdir -p "$WORK/no_lp" "$WORK/unrunnable"
+mkdir -p "$WORK/no_lp" "$WORK/unrunnable" "$WORK/no_interpreter"
 printf '#!/bin/sh\n' >"$WORK/unrunnable/lp"
 chmod -x "$WORK/unrunnable/lp"
+printf '#!/nonexistent/interpreter\n' >"$WORK/no_interpreter/lp"
+chmod +x "$WORK/no_interpreter/lp"
 export WORK
 
 # What lp receives: the fixed arguments and the title only, the caller's
@@ -77,6 +80,17 @@ default_output|-|small.txt|kesto: small.txt
 lower_case_prn|-oprn|small.txt|kesto: small.txt
 mixed_case_prn|-oPrN|big.txt small.txt|kesto: big.txt and 1 more
 EOF
+
+# lp ignores the signals sent to a whole group (HUP 1, INT 2, QUIT 3, TERM
+# 15), so that Ctrl-C cannot cut it short while it sends the job; kesto
+# decides when it ends. SIGPIPE (13), which kesto ignores, lp does not.
+run_kesto dispositions "PATH=$WORK/recorder:$PATH" LPDEST=chosen_queue -- small.txt
+ignored=$((16#$(cat "$WORK/lp.ignored" 2>/dev/null || echo 0)))
+for signal in 1 2 3 15; do
+  ((ignored >> (signal - 1) & 1)) || fail "dispositions: lp does not ignore signal $signal"
+done
+((ignored >> 12 & 1)) && fail "dispositions: lp ignores SIGPIPE"
+rm -f "$WORK/lp.args" "$WORK/lp.dest" "$WORK/lp.job"
 
 run_kesto odd_names.ref -- "-o$WORK/odd_names.ref.pcl" "${ODD_NAMES[@]}"
 expect_status odd_names.ref 0
@@ -126,6 +140,12 @@ done
 expect_line no_lp.default err "kesto: lp not found: install the CUPS client (cups-client) or write the job to a file with -o"
 expect_line unrunnable.default err "kesto: PRN: lp: Permission denied"
 
+# An lp that the system cannot start at the end: the reason from the
+# started process, not an exit status that lp never gave.
+run_kesto no_interpreter "PATH=$WORK/no_interpreter" -- small.txt
+expect_status no_interpreter 255
+expect_line no_interpreter err "kesto: error closing PRN: the print spooler (lp) could not be started: No such file or directory"
+
 # Nothing printed, nothing sent: lp is never started, and the status is 1.
 while IFS='|' read -r tag words; do
   read -ra arguments <<<"$words"
@@ -157,9 +177,10 @@ for signal in INT TERM HUP; do
   [[ ! -e $WORK/lp.started ]] || fail "$tag: lp was started for a job cut short"
 done
 
-# A signal once lp holds the whole job, to kesto and to lp as Ctrl-C sends
-# it: the handover finishes, kesto gives the request id and its closing
-# line, then ends with the signal.
+# A signal once lp has the job, to kesto and to lp as Ctrl-C sends it: lp
+# ignores it, kesto gives it half a second to finish and then ends it, and
+# ends with the signal; lp had read none of the job, so kesto says nothing
+# will print.
 rm -f "$WORK/lp.started" "$WORK/lp.job"
 (cd "$WORK/in" && exec "$ENV" --default-signal=INT "PATH=$WORK/slow:$PATH" "$KESTO_BIN" small.txt \
   >"$WORK/handover.out" 2>"$WORK/handover.err" </dev/null) &
@@ -172,8 +193,8 @@ kill -INT "$pid" "$(cat "$WORK/lp.started")"
 status=0
 wait "$pid" || status=$?
 [[ $status == 130 ]] || fail "handover: exit status $status, expected 130"
-expect_same_bytes handover "$WORK/lp.job" "$WORK/default_output.ref.pcl"
-expect_line handover out "Request id: slow-1"
-expect_line handover out "Done: 1 sheet on 1 leaf of paper."
+[[ ! -e $WORK/lp.job ]] || fail "handover: lp went on with the job"
+expect_line handover err "kesto: signal 2 ended the run before the print spooler had any of the job; nothing will print"
+grep -q '^Done:' "$WORK/handover.out" && fail "handover: a closing line for a job that was not queued"
 
 finish

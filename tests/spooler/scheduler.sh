@@ -43,6 +43,9 @@ LogLevel info
 # Job files are written at once, so that a test can read a job's title.
 DirtyCleanInterval 0
 WebInterface No
+# A request whose document never came is aborted this long after: a run cut
+# short while lp sends the job leaves such a one.
+MultipleOperationTimeout 5
 Browsing No
 DefaultAuthType None
 <Location />

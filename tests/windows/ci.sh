@@ -138,7 +138,7 @@ same_bytes() {
 
 # The same job through both binaries: same PCL, messages and exit status.
 # Both write to the same output name, which the usage listing shows; with
-# junk=1 the file is filled first, and opening it must empty it.
+# junk=1 the file is filled first, and the job must take its place whole.
 compare_job() {
   local label=$1
   shift
@@ -225,6 +225,10 @@ run_job no-arguments "$native" "$work/lin"
 run_job no-arguments "$exe" "$work/win"
 same_messages no-arguments
 junk=1 compare_job truncated many.txt
+# A file output is made beside its name and moved over it: nothing is left
+# beside the outputs.
+leftovers=$(find "$work/out" -name '.*.kesto-*')
+[[ -z $leftovers ]] || fail "new files left beside the outputs: $leftovers"
 
 # Standard input as a file argument, once a job; nothing found, nothing sent.
 stdin=many.txt compare_job standard-input tabs.txt - -
