@@ -10,12 +10,6 @@
 namespace kesto {
 
 namespace {
-// The buffer's room beyond a piece: more than the text printer asks for a
-// line (a few hundred bytes at most, with -u), so that its fast path keeps
-// running until the piece is whole. What lies beyond the piece then moves
-// to the front, so small is cheap.
-constexpr std::size_t slack = 4 * 1024;
-
 // A job smaller than this many pieces is written without a thread: it
 // would cost more to start than it saves.
 constexpr std::size_t pieces_before_writer = 4;
@@ -50,7 +44,7 @@ OutputStream::~OutputStream() = default;
 void open_stream(OutputStream& out, platform::OutputSink& sink) {
   end_writer(out);
   out.sink = &sink;
-  out.buffer.assign(piece_size + slack, 0);
+  out.buffer.assign(piece_size + buffer_slack, 0);
   out.used = 0;
   out.error.reset();
   out.pieces = 0;
@@ -107,6 +101,10 @@ void put_slowly(OutputStream& out, const char* data, std::size_t count) {
     count -= n;
     send_pieces(out);
   }
+}
+
+void make_room(OutputStream& out, std::size_t count) {
+  while (out.buffer.size() - out.used < count) send_pieces(out);
 }
 
 namespace {

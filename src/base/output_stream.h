@@ -36,6 +36,11 @@ namespace kesto {
 
 /// The size of every write but the job's last.
 inline constexpr std::size_t piece_size = 256 * 1024;
+/// The buffer's room beyond a piece: more than the text printer asks for a
+/// line (a few hundred bytes at most, with -u), so that its fast path keeps
+/// running until the piece is whole. What lies beyond the piece then moves
+/// to the front, so small is cheap. Also the most that room_for is asked.
+inline constexpr std::size_t buffer_slack = 4 * 1024;
 
 class PieceWriter;
 
@@ -76,6 +81,15 @@ std::optional<std::string> close_stream(OutputStream& out);
 void send_pieces(OutputStream& out);
 /// put for bytes that do not fit in the room left.
 void put_slowly(OutputStream& out, const char* data, std::size_t count);
+/// room_for when the room left is too small.
+void make_room(OutputStream& out, std::size_t count);
+
+/// Where a writer that stores into the buffer itself may put count bytes
+/// (at most buffer_slack), before it advances used by what it wrote.
+inline char* room_for(OutputStream& out, std::size_t count) {
+  if (out.buffer.size() - out.used < count) make_room(out, count);
+  return out.buffer.data() + out.used;
+}
 
 inline void put(OutputStream& out, char c) {
   if (out.used == out.buffer.size()) send_pieces(out);
