@@ -21,10 +21,28 @@ void send(OutputStream& out, const char* data, std::size_t count) {
   out.error = out.sink->write(data, count);
 }
 
+// The sink as the writer's thread writes it: a failure is flagged the
+// moment it happens, so that the listing stops reading within a block.
+class WatchedSink final : public platform::OutputSink {
+ public:
+  WatchedSink(platform::OutputSink& sink, std::atomic<bool>& failed) : sink_(sink), failed_(failed) {}
+  std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    std::optional<platform::Error> error = sink_.write(data, count);
+    if (error) failed_.store(true, std::memory_order_relaxed);
+    return error;
+  }
+  std::optional<std::string> close() override { return sink_.close(); }
+
+ private:
+  platform::OutputSink& sink_;
+  std::atomic<bool>& failed_;
+};
+
 // With no thread to be had, the stream writes the pieces itself.
 void start_writer(OutputStream& out) {
   try {
-    out.writer = std::make_unique<PieceWriter>(*out.sink);
+    out.watched_sink = std::make_unique<WatchedSink>(*out.sink, out.writer_failed);
+    out.writer = std::make_unique<PieceWriter>(*out.watched_sink);
   } catch (const std::system_error&) {
     out.writer_refused = true;
   }
@@ -34,6 +52,7 @@ void end_writer(OutputStream& out) {
   if (!out.writer) return;
   std::optional<platform::Error> failed = out.writer->finish();
   out.writer.reset();
+  out.watched_sink.reset();
   if (failed && !out.error) out.error = std::move(failed);
 }
 }  // namespace
@@ -47,6 +66,7 @@ void open_stream(OutputStream& out, platform::OutputSink& sink) {
   out.buffer.assign(piece_size + buffer_slack, 0);
   out.used = 0;
   out.error.reset();
+  out.writer_failed = false;
   out.pieces = 0;
   out.writer_refused = false;
 }
@@ -57,6 +77,7 @@ void open_collecting(OutputStream& out) {
   out.buffer.assign(256, 0);
   out.used = 0;
   out.error.reset();
+  out.writer_failed = false;
 }
 
 std::optional<std::string> close_stream(OutputStream& out) {

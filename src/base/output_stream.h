@@ -22,6 +22,7 @@
 // every put.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,10 @@ struct OutputStream {
   std::size_t used = 0;
   std::optional<platform::Error> error;  ///< the first write the system refused
   std::size_t pieces = 0;                ///< handed to the sink so far
+  /// The sink as the writer's thread writes it, which tells writer_failed
+  /// at once; error learns the failure only when the writer is joined.
+  std::unique_ptr<platform::OutputSink> watched_sink;
+  std::atomic<bool> writer_failed{false};
   /// Writes the pieces of a large job from its first few on.
   std::unique_ptr<PieceWriter> writer;
   bool writer_refused = false;  ///< the system would start no thread
@@ -70,6 +75,11 @@ std::string prepared_bytes(Writer write) {
   open_collecting(collected);
   write(collected);
   return std::string(collected.buffer.data(), collected.used);
+}
+/// Whether a write has failed: nothing more of the job reaches the sink,
+/// so a printer need read no further.
+inline bool output_failed(const OutputStream& out) {
+  return out.error.has_value() || out.writer_failed.load(std::memory_order_relaxed);
 }
 /// Hands every buffered byte to the sink, remembering the first failure;
 /// the write may be shorter than a piece, so it ends the job's writes.

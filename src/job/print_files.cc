@@ -75,16 +75,22 @@ bool print_argument(Job& job, const FileArgument& argument) {
     report(job, argument.text, not_found_reason(argument.search.not_found));
     return true;
   }
-  for (const platform::FoundFile& file : argument.search.files)
+  for (const platform::FoundFile& file : argument.search.files) {
     if (!print_source(job, {file.full_path, {file.full_path, file.file_name}})) return false;
+    if (output_failed(job.out)) return true;
+  }
   return true;
 }
 
 }  // namespace
 
+// The first failed write ends the job: no further file is printed, and
+// finish_job reports the failure once.
 bool print_arguments(Job& job, const std::vector<FileArgument>& arguments) {
-  for (const FileArgument& argument : arguments)
+  for (const FileArgument& argument : arguments) {
     if (!print_argument(job, argument)) return false;
+    if (output_failed(job.out)) return true;
+  }
   return true;
 }
 

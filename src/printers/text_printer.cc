@@ -296,7 +296,12 @@ const char* print_block(TextState& s, const char* text, const char* end) {
   return text;
 }
 
-long read_block(TextState&, TextInput& input, char* block) { return text_read(input, block, block_size); }
+// The next block of the file, unless a write has failed: the job is lost
+// from there on, so the file is read no further, however long it is.
+long read_block(TextState& s, TextInput& input, char* block) {
+  if (output_failed(s.layout.out)) return 0;
+  return text_read(input, block, block_size);
+}
 
 void print_bytes(TextState& s, TextInput& input) {
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
