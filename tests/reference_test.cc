@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "reference_characters.h"
 #include "reference_printer.h"
 #include "test_support.h"
 
@@ -80,6 +81,25 @@ std::string lines_of(int n, const std::string& text) {
   return s;
 }
 
+std::string utf8_of(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Every character the reference table names, each between the characters
+// next to it, which are mostly in neither set; 20 to a line.
+std::string every_named_character() {
+  std::string text;
+  int on_line = 0;
+  for (const NamedCharacter& n : named_characters) {
+    text += utf8_of(n.code - 1) + utf8_of(n.code) + utf8_of(n.code + 1) + " ";
+    if (++on_line % 20 == 0) text += "\n";
+  }
+  return text;
+}
+
 // One round of a random comparison: false, with the round, its options and
 // the first difference reported, when the jobs differ.
 bool same_job_in_round(int round, const Options& o, const std::vector<ReferenceFile>& files) {
@@ -137,6 +157,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
       {"-u: every sequence split across the read block", {"-u"},
        std::string(65535, 'a') + "\xC3\xA9" + std::string(65533, 'b') + "\xF0\x9F\x98\x80" +
            std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
+      {"-u: every character of both sets, between its neighbours", {"-u"}, every_named_character()},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
