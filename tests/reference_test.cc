@@ -231,6 +231,20 @@ std::string random_text(std::mt19937& random, std::size_t size) {
   return text;
 }
 
+// Index tab names of every kind: empty, blank, with control bytes, with
+// bytes from 0x80 up (UTF-8 or not), and far longer than the tab's face.
+const std::string tab_names[] = {
+    "Tab",
+    "",
+    "   ",
+    "a\tb c",
+    "ctl\x01\x1b" "E\x7f\r\n",
+    "high \xe9\x80\xff",
+    "T\xC3\xA4" "b\xE2\x94\x82 \xE2\x82",
+    "a name far longer than the index tab's face shows, which the printer drops past its edge",
+};
+
+// Every option letter (-o names the job's file), each now and then.
 Options random_options(std::mt19937& random) {
   static const int16_t tab_sizes[] = {8, 8, 1, 2, 3, 4, 5, 6, 7, 9, 12, 16, 17, 19, 20, -1, -3, -8, -20, 32767};
   static const int16_t lengths[] = {62, 62, 62, 2, 1, 0, -1, 3, 10, 40, 66, 72, 100};
@@ -247,9 +261,13 @@ Options random_options(std::mt19937& random) {
   if (random() % 6 == 0) flag(o, 's', s.screen_mode);
   if (random() % 4 == 0) flag(o, 'd', s.duplex);
   if (random() % 4 == 0) flag(o, 'c', s.combine);
-  if (random() % 8 == 0) {
-    o.words.push_back("-nTab");
-    s.tab_name = "Tab";
+  if (random() % 4 == 0) flag(o, 'a', s.a4_paper);
+  if (random() % 6 == 0) flag(o, 'u', s.utf8);
+  if (random() % 6 == 0) flag(o, 'l', s.line_numbers);
+  if (random() % 4 == 0) {
+    const std::string& name = tab_names[random() % std::size(tab_names)];
+    o.words.push_back("-n" + name);
+    s.tab_name = name.c_str();
   }
   return o;
 }
@@ -292,11 +310,7 @@ TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
   std::mt19937 random(20270101);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);
-    flag(o, 'u', o.settings.utf8);
-    if (random() % 8 == 0) {
-      o.words.push_back("-nT\xC3\xA4" "b\xE2\x94\x82");
-      o.settings.tab_name = "T\xC3\xA4" "b\xE2\x94\x82";
-    }
+    if (!o.settings.utf8) flag(o, 'u', o.settings.utf8);
     std::vector<ReferenceFile> files;
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 3000;
@@ -317,9 +331,9 @@ TEST(Reference, RandomNumberedFilesUnderRandomOptionsGiveTheSameJob) {
   std::mt19937 random(20270314);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);
-    flag(o, 'l', o.settings.line_numbers);
-    bool utf8 = random() % 3 == 0;
-    if (utf8) flag(o, 'u', o.settings.utf8);
+    if (!o.settings.line_numbers) flag(o, 'l', o.settings.line_numbers);
+    if (!o.settings.utf8 && random() % 3 == 0) flag(o, 'u', o.settings.utf8);
+    bool utf8 = o.settings.utf8 != 0;
     std::vector<ReferenceFile> files;
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 10 == 0 ? 20000 + random() % 200000 : random() % 3000;
