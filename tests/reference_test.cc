@@ -158,6 +158,8 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
        std::string(65535, 'a') + "\xC3\xA9" + std::string(65533, 'b') + "\xF0\x9F\x98\x80" +
            std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
       {"-u: every character of both sets, between its neighbours", {"-u"}, every_named_character()},
+      {"-u: a byte that takes no column after a tab past the last column leaves the line as it was", {"-u"},
+       std::string(80, 'x') + "\t\x07\ry\n" + std::string(80, 'x') + "\t\x1b\tz\n"},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
