@@ -4,6 +4,9 @@
 //
 // A run ends at TAB, LF, FF, CR or BS; with -u (Encoding::utf8) at every
 // byte that is not printable ASCII: below 0x20, DEL, and 0x80 and up.
+// ends_run says which, once; each kernel's mask flags the same bytes (the
+// tests hold every kernel to ends_run), so a byte the printer comes to
+// stop at goes into ends_run and each mask.
 //
 // Every copy_run below keeps one contract (the byte loop in
 // tests/special_scan_test.cc states it byte by byte):

@@ -58,6 +58,24 @@ struct Bulk {
   static constexpr Encoding encoding = text_encoding;
   static constexpr bool utf8 = encoding == Encoding::utf8;
   static constexpr bool numbered = is_numbered;
+
+  explicit Bulk(TextState& state)
+      : s(state),
+        rules(state.rules),
+        lines_per_half(state.layout.settings.lines_per_half),
+        out{state.layout.out.buffer.data() + state.layout.out.used, state.layout.sheet.line_no},
+        line(state.line) {
+    rules.utf8 = utf8;
+    rules.numbered = numbered;
+  }
+  /// The state goes back where print_next finds it.
+  void store() {
+    OutputStream& stream = s.layout.out;
+    stream.used = static_cast<std::size_t>(out.dest - stream.buffer.data());
+    s.line = line;
+    s.layout.sheet.line_no = wrap16(out.line_no);
+  }
+
   TextState& s;
   TextRules rules;
   int lines_per_half;
@@ -141,11 +159,7 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
       line_room(encoding == Encoding::utf8, static_cast<std::size_t>(s.layout.settings.max_column + 1));
   if (out.buffer.size() - out.used < room) return text;
   char* const dest_limit = out.buffer.data() + (out.buffer.size() - room);
-  TextRules rules = s.rules;
-  rules.utf8 = encoding == Encoding::utf8;
-  rules.numbered = numbered;
-  Bulk<encoding, numbered, Scan> b{
-      s, rules, s.layout.settings.lines_per_half, {out.buffer.data() + out.used, s.layout.sheet.line_no}, s.line};
+  Bulk<encoding, numbered, Scan> b(s);
   if (b.utf8) end_pc8_run_before(b.out, b.line, *text);
   // Each turn makes a run and what ends it, or the wrap of a full line.
   while (b.out.dest <= dest_limit) {
@@ -172,9 +186,7 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
     if (next == nullptr) break;
     text = next;
   }
-  out.used = static_cast<std::size_t>(b.out.dest - out.buffer.data());
-  s.line = b.line;
-  s.layout.sheet.line_no = wrap16(b.out.line_no);
+  b.store();
   return text;
 }
 
