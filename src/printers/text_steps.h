@@ -79,12 +79,6 @@ inline bool wraps_before(const LineState& line, Next next, long long width = 1) 
   return next == Next::carriage && line.wrap_due;
 }
 
-/// A line with room for a character is not full: said to the compiler, so
-/// that a loop that has just asked wraps_before need not test wrap_due.
-[[gnu::always_inline]] inline void assume_not_full(const LineState& line) {
-  if (line.wrap_due) __builtin_unreachable();
-}
-
 /// What a byte that print_next meets is to the wrap.
 template <Encoding encoding>
 Next next_of(char c) {
@@ -250,7 +244,7 @@ struct DirectOut {
     ++line_no;
   }
   void put_field(LineNumbers& numbers) { dest = numbers.put_next_field(dest); }
-  /// Up to most_blanks, in one store of as many (the unused ones are
+  /// At most most_blanks, in one store of as many (the unused ones are
   /// overwritten later) rather than a call to fill exactly n.
   void blanks(long long n) {
     std::memset(dest, ' ', most_blanks);
