@@ -225,8 +225,10 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
 
 // How many of the file's lines have a field on paper: each that a line end
 // ends, and a last one that holds anything but form feeds.
-std::size_t lines_on_paper(const std::string& raw) {
+std::size_t lines_on_paper(const std::string& raw, bool utf8) {
   std::string text = delivered_text(raw);
+  // With -u a byte-order mark is no text of a line.
+  if (utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::string last = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   return ends + (last.find_first_not_of('\f') != std::string::npos ? 1 : 0);
@@ -266,7 +268,7 @@ void check_line_numbers_on_paper(const Options& o, const std::string& raw, const
     }
   std::vector<long long> expected;
   for (int k = 0; k < o.copies; ++k)
-    for (std::size_t line = 1; line <= lines_on_paper(raw); ++line) expected.push_back(static_cast<long long>(line));
+    for (std::size_t line = 1; line <= lines_on_paper(raw, s.utf8); ++line) expected.push_back(static_cast<long long>(line));
   if (numbers != expected) fail("the numbers on paper are not the file's lines, from 1 for each copy");
 }
 
