@@ -113,6 +113,8 @@ template <class B>
   if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
   if (wraps_before(b.line, next)) {
     end_printed_line(b.out, b.line, b.rules);
+    // What wraps is no form feed: the new line's field goes first.
+    if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
     return text;
   }
   end_file_line(b.out, b.line, b.s.numbers, b.rules);

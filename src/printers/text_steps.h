@@ -82,6 +82,9 @@ inline bool wraps_before(const LineState& line, Next next, long long width = 1) 
 /// What a byte that print_next meets is to the wrap.
 template <Encoding encoding>
 Next next_of(char c) {
+  // The common case first: text after a full line.
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b != 0x7f) return Next::character;
   if (c == '\n' || c == '\f') return Next::line_end;
   if (c == '\t' || c == '\r' || c == '\b') return Next::carriage;
   if (encoding == Encoding::utf8 && is_zero_width(c)) return Next::no_column;
