@@ -112,7 +112,7 @@ template <class B>
   const Next next = next_of<B::encoding>(c);
   if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
   if (wraps_before(b.line, next)) {
-    end_printed_line(b.out, b.line, b.rules);
+    wrap(b.out, b.line, b.rules);
     // What wraps is no form feed: the new line's field goes first.
     if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
     return text;
@@ -241,7 +241,7 @@ const char* put_decoded(TextState& s, const char* text, const char* end) {
   const PrinterCharacter printed = printer_character(d.character);
   const long long width = character_width(printed);
   LayoutOut out{s.layout};
-  if (wraps_before(s.line, Next::character, width)) end_printed_line(out, s.line, s.rules);
+  if (wraps_before(s.line, Next::character, width)) wrap(out, s.line, s.rules);
   begin_text(out, s.line, s.numbers);
   put_character(out, s.line, printed, width);
   return text + d.length;
@@ -267,7 +267,7 @@ const char* print_next(TextState& s, const char* text, const char* end) {
   LineState& line = s.line;
   if (encoding == Encoding::utf8) end_pc8_run(out, line);
   const Next next = next_of<encoding>(c);
-  if (wraps_before(line, next)) end_printed_line(out, line, s.rules);
+  if (wraps_before(line, next)) wrap(out, line, s.rules);
   if (c == '\f') {
     form_feed(s);
     return text + 1;

@@ -132,15 +132,24 @@ template <class Out>
 
 // --- The line end ----------------------------------------------------------
 
-/// A printed line ends, where it wraps or where the file's line ends.
+/// A printed line ends, where it wraps or where the file's line ends. No
+/// PC-8 run is open: one ends before any byte that is not a character from
+/// 0x80 up, and before a wrap.
 template <class Out>
 [[gnu::always_inline]] inline void end_printed_line(Out& out, LineState& line, const TextRules& rules) {
-  if (rules.utf8) end_pc8_run(out, line);
   out.line_end();
   line.column = 0;
   line.wrap_due = false;
   // Without -l no field is ever due: the flag is left as it is.
   if (rules.numbered) line.field_due = true;
+}
+
+/// The wrap: the line ends before what does not fit on it, which may be a
+/// character from 0x80 up after a run of PC-8 ones: the run ends first.
+template <class Out>
+[[gnu::always_inline]] inline void wrap(Out& out, LineState& line, const TextRules& rules) {
+  if (rules.utf8) end_pc8_run(out, line);
+  end_printed_line(out, line, rules);
 }
 
 /// The file's line ends: with -l the next line's number, and the width of
