@@ -158,6 +158,8 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
        std::string(65535, 'a') + "\xC3\xA9" + std::string(65533, 'b') + "\xF0\x9F\x98\x80" +
            std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
       {"-u: every character of both sets, between its neighbours", {"-u"}, every_named_character()},
+      {"-u: lines of exactly 81 characters before a blank, DEL and another control byte", {"-u"},
+       x80 + "x a\n" + x80 + "x\x7f" "b\n" + x80 + "x\x01" "c\n"},
       {"-u: a byte that takes no column after a tab past the last column leaves the line as it was", {"-u"},
        std::string(80, 'x') + "\t\x07\ry\n" + std::string(80, 'x') + "\t\x1b\tz\n"},
       {"-u: screens", {"-u", "-s", "-m1"},

@@ -55,12 +55,6 @@ struct TextRules {
 
 inline bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-/// With -u, a control byte other than the five goes to the printer as it
-/// is and, as Windows Latin 1 draws nothing for it, takes no column.
-inline bool is_zero_width(char c) {
-  return (static_cast<unsigned char>(c) < 0x20 && !ends_run<Encoding::bytes>(c)) || c == 0x7f;
-}
-
 // --- The wrap test ---------------------------------------------------------
 
 /// What the next thing on the line is to the wrap.
@@ -79,16 +73,17 @@ inline bool wraps_before(const LineState& line, Next next, long long width = 1) 
   return next == Next::carriage && line.wrap_due;
 }
 
-/// What a byte that print_next meets is to the wrap.
+/// What a byte is to the wrap. With -u a control byte other than the five
+/// (DEL among them) goes to the printer as it is and, as Windows Latin 1
+/// draws nothing for it, takes no column; without, the printer's PC-8
+/// draws every byte.
 template <Encoding encoding>
 Next next_of(char c) {
-  // The common case first: text after a full line.
   const auto b = static_cast<unsigned char>(c);
-  if (b >= 0x20 && b != 0x7f) return Next::character;
+  if (b >= 0x20 && b != 0x7f) return Next::character;  // text, the common case, first
   if (c == '\n' || c == '\f') return Next::line_end;
   if (c == '\t' || c == '\r' || c == '\b') return Next::carriage;
-  if (encoding == Encoding::utf8 && is_zero_width(c)) return Next::no_column;
-  return Next::character;
+  return encoding == Encoding::utf8 ? Next::no_column : Next::character;
 }
 
 /// Text of columns columns went on a line that was not full (wraps_before
