@@ -165,12 +165,12 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
   if (b.utf8) end_pc8_run_before(b.out, b.line, *text);
   // Each turn makes a run and what ends it, or the wrap of a full line.
   while (b.out.dest <= dest_limit) {
-    if (numbered && b.line.field_due) {
-      // A form feed moves the line, field and all, to the next half first.
-      if (text == end || *text == '\f') break;
-      begin_text(b.out, b.line, s.numbers);
-    }
     if (!b.line.wrap_due) {
+      if (numbered && b.line.field_due) {
+        // A form feed moves the line, field and all, to the next half first.
+        if (text == end || *text == '\f') break;
+        begin_text(b.out, b.line, s.numbers);
+      }
       if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
       const std::size_t readable = static_cast<std::size_t>(end - text);
       const std::size_t n = put_run<encoding>(b.out, b.line, text, end);
