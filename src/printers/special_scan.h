@@ -122,7 +122,8 @@ inline std::size_t copy_run_in_vectors(char* dest, const char* text, std::size_t
   // no end of the run; the limit, at most the window, cuts it.
   uint64_t rest = Vectors::template copy_32<encoding>(dest + 64, text + 64) | uint64_t{1} << 32;
   std::size_t n = static_cast<std::size_t>(first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(rest));
-  if (n < limit) return n;
+  if (n < limit) [[likely]]
+    return n;
   // A branch, not the minimum that the compiler would make a conditional
   // move of: most runs end before the wrap point, and a predicted branch
   // keeps the limit off the path from one run's count to the next run's
