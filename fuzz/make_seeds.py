@@ -51,6 +51,10 @@ across = "\u20ac".encode() + utf8_text[3:]
 write("run_job_fuzz", "utf8_text_across_64k", bytes([0, 0, 0, 224 + 15, 1]) + across)
 write("run_job_fuzz", "utf8_text_across_64k_2", bytes([0, 0, 0, 224 + 14, 1]) + across)
 
+# An index tab with each odd name, every other one with -u.
+for odd in range(1, 8):
+    write("run_job_fuzz", "c_source_tab_name_%d" % odd, bytes([0x40, 0x00, 0x02, 0, odd << 4 | (odd & 1)]) + c_source)
+
 command_lines = {
     "plain": [b"-x", b"a.txt", b"-p60d", b"b.txt"],
     "numbers": [b"-p010", b"-t0x1F", b"-m-5", b"-b 3", b"file"],

@@ -16,7 +16,7 @@
 // across the 64 KiB blocks in which the printers read; without padding, the
 // choice byte's low bits ask for A4 paper and for a long file name with
 // control characters. The text choices: -u, UTF-8 in the file name, UTF-8
-// in the tab name, and -l.
+// in the tab name, and -l; its high bits pick one of the odd tab names.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +51,19 @@ constexpr int16_t tab_sizes[] = {8, 1, 2, 3, -1, -8, 32767, -32768, 0, 5, 7, 16,
 constexpr int16_t tab_starts[] = {-1, 0, 1, 2, 5, 7, -1, 32767, 0, 3, 6, 1, -32768, -2, 4, 6};
 constexpr int16_t paper_bins[] = {0, 1, 2, 3, 7, -1, 32767, -32768};
 
+// Index tab names beside the two plain ones: empty, blank, tabs and other
+// control bytes, bytes from 0x80 up that are no UTF-8, and far longer than
+// the tab's face.
+constexpr const char* odd_tab_names[] = {
+    "",
+    "   ",
+    "\t\tx",
+    "\x01\x02\x1b\x7f\r",
+    "\x80\xff\xe9 \xc3",
+    "a tab name far longer than the index tab's face, which the printer cuts at its right edge",
+    "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80 Gr\xC3\xBC\xC3\x9F\x65 \xF0\x9F\x98\x80",
+};
+
 struct Options {
   std::vector<std::string> words;
   kesto::Settings expected;  // only the fields the checks need
@@ -76,8 +89,11 @@ Options choose_options(const uint8_t* c) {
   flag(5, "-c", s.combine);
   if (c[0] & 0x40) {
     // A tab name, with control characters and, for UTF-8, a character of
-    // each set and a sequence cut by its end.
-    s.tab_name = c[4] & 4 ? "T\xC3\xA4" "b\033E \xE2\x94\x82\n\xE2\x82" : "Tab\033E name\n";
+    // each set and a sequence cut by its end; or one of the odd names.
+    std::size_t odd = (c[4] >> 4) & 7;
+    s.tab_name = odd != 0 ? odd_tab_names[odd - 1]
+                 : c[4] & 4 ? "T\xC3\xA4" "b\033E \xE2\x94\x82\n\xE2\x82"
+                            : "Tab\033E name\n";
     o.words.push_back(std::string("-n") + s.tab_name);
   }
   if (c[4] & 1) {
@@ -210,8 +226,10 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
 
 // How many of the file's lines have a field on paper: each that a line end
 // ends, and a last one that holds anything but form feeds.
-std::size_t lines_on_paper(const std::string& raw) {
+std::size_t lines_on_paper(const std::string& raw, bool utf8) {
   std::string text = delivered_text(raw);
+  // With -u a byte-order mark is no text of a line.
+  if (utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   std::string last = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   return ends + (last.find_first_not_of('\f') != std::string::npos ? 1 : 0);
@@ -251,7 +269,7 @@ void check_line_numbers_on_paper(const Options& o, const std::string& raw, const
     }
   std::vector<long long> expected;
   for (int k = 0; k < o.copies; ++k)
-    for (std::size_t line = 1; line <= lines_on_paper(raw); ++line) expected.push_back(static_cast<long long>(line));
+    for (std::size_t line = 1; line <= lines_on_paper(raw, s.utf8); ++line) expected.push_back(static_cast<long long>(line));
   if (numbers != expected) fail("the numbers on paper are not the file's lines, from 1 for each copy");
 }
 

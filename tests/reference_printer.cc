@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
-#include "base/printer_characters.h"
+#include "reference_characters.h"
 
 namespace kesto::testing {
 namespace {
@@ -78,9 +79,18 @@ struct Piece {
 
 bool special_byte(unsigned char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b'; }
 
+// Printable ASCII is itself; the named characters of both sets print in
+// their set; every other character as '?'.
 Piece printed_character(char32_t c) {
-  PrinterCharacter printed = printer_character(c);
-  return {Piece::printed, printed.byte, printed.set == SymbolSet::pc8};
+  if (c >= 0x20 && c <= 0x7E) return {Piece::printed, static_cast<unsigned char>(c)};
+  static const std::map<char32_t, NamedCharacter> named = [] {
+    std::map<char32_t, NamedCharacter> by_code;
+    for (const NamedCharacter& n : named_characters) by_code[n.code] = n;
+    return by_code;
+  }();
+  auto it = named.find(c);
+  if (it == named.end()) return {Piece::printed, '?'};
+  return {Piece::printed, it->second.byte, it->second.set == in_pc8};
 }
 
 // Without -u every byte is a printed character, as the printer shows it,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "reference_characters.h"
 #include "reference_printer.h"
 #include "test_support.h"
 
@@ -80,6 +81,25 @@ std::string lines_of(int n, const std::string& text) {
   return s;
 }
 
+std::string utf8_of(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Every character the reference table names, each between the characters
+// next to it, which are mostly in neither set; 20 to a line.
+std::string every_named_character() {
+  std::string text;
+  int on_line = 0;
+  for (const NamedCharacter& n : named_characters) {
+    text += utf8_of(n.code - 1) + utf8_of(n.code) + utf8_of(n.code + 1) + " ";
+    if (++on_line % 20 == 0) text += "\n";
+  }
+  return text;
+}
+
 // One round of a random comparison: false, with the round, its options and
 // the first difference reported, when the jobs differ.
 bool same_job_in_round(int round, const Options& o, const std::vector<ReferenceFile>& files) {
@@ -137,6 +157,11 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
       {"-u: every sequence split across the read block", {"-u"},
        std::string(65535, 'a') + "\xC3\xA9" + std::string(65533, 'b') + "\xF0\x9F\x98\x80" +
            std::string(65534, 'c') + "\xE2\x94\x80\xE2\x94\x80"},
+      {"-u: every character of both sets, between its neighbours", {"-u"}, every_named_character()},
+      {"-u: lines of exactly 81 characters before a blank, DEL and another control byte", {"-u"},
+       x80 + "x a\n" + x80 + "x\x7f" "b\n" + x80 + "x\x01" "c\n"},
+      {"-u: a byte that takes no column after a tab past the last column leaves the line as it was", {"-u"},
+       std::string(80, 'x') + "\t\x07\ry\n" + std::string(80, 'x') + "\t\x1b\tz\n"},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
@@ -210,6 +235,20 @@ std::string random_text(std::mt19937& random, std::size_t size) {
   return text;
 }
 
+// Index tab names of every kind: empty, blank, with control bytes, with
+// bytes from 0x80 up (UTF-8 or not), and far longer than the tab's face.
+const std::string tab_names[] = {
+    "Tab",
+    "",
+    "   ",
+    "a\tb c",
+    "ctl\x01\x1b" "E\x7f\r\n",
+    "high \xe9\x80\xff",
+    "T\xC3\xA4" "b\xE2\x94\x82 \xE2\x82",
+    "a name far longer than the index tab's face shows, which the printer drops past its edge",
+};
+
+// Every option letter (-o names the job's file), each now and then.
 Options random_options(std::mt19937& random) {
   static const int16_t tab_sizes[] = {8, 8, 1, 2, 3, 4, 5, 6, 7, 9, 12, 16, 17, 19, 20, -1, -3, -8, -20, 32767};
   static const int16_t lengths[] = {62, 62, 62, 2, 1, 0, -1, 3, 10, 40, 66, 72, 100};
@@ -226,9 +265,13 @@ Options random_options(std::mt19937& random) {
   if (random() % 6 == 0) flag(o, 's', s.screen_mode);
   if (random() % 4 == 0) flag(o, 'd', s.duplex);
   if (random() % 4 == 0) flag(o, 'c', s.combine);
-  if (random() % 8 == 0) {
-    o.words.push_back("-nTab");
-    s.tab_name = "Tab";
+  if (random() % 4 == 0) flag(o, 'a', s.a4_paper);
+  if (random() % 6 == 0) flag(o, 'u', s.utf8);
+  if (random() % 6 == 0) flag(o, 'l', s.line_numbers);
+  if (random() % 4 == 0) {
+    const std::string& name = tab_names[random() % std::size(tab_names)];
+    o.words.push_back("-n" + name);
+    s.tab_name = name.c_str();
   }
   return o;
 }
@@ -271,11 +314,7 @@ TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
   std::mt19937 random(20270101);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);
-    flag(o, 'u', o.settings.utf8);
-    if (random() % 8 == 0) {
-      o.words.push_back("-nT\xC3\xA4" "b\xE2\x94\x82");
-      o.settings.tab_name = "T\xC3\xA4" "b\xE2\x94\x82";
-    }
+    if (!o.settings.utf8) flag(o, 'u', o.settings.utf8);
     std::vector<ReferenceFile> files;
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 3000;
@@ -296,9 +335,9 @@ TEST(Reference, RandomNumberedFilesUnderRandomOptionsGiveTheSameJob) {
   std::mt19937 random(20270314);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);
-    flag(o, 'l', o.settings.line_numbers);
-    bool utf8 = random() % 3 == 0;
-    if (utf8) flag(o, 'u', o.settings.utf8);
+    if (!o.settings.line_numbers) flag(o, 'l', o.settings.line_numbers);
+    if (!o.settings.utf8 && random() % 3 == 0) flag(o, 'u', o.settings.utf8);
+    bool utf8 = o.settings.utf8 != 0;
     std::vector<ReferenceFile> files;
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 10 == 0 ? 20000 + random() % 200000 : random() % 3000;

@@ -2,11 +2,13 @@
 // The scan kernels of special_scan.h against the contract written out byte
 // by byte: the same run length and the same copied bytes, no store past the
 // slack, and (under AddressSanitizer) no load past the end of the block,
-// which every case puts at the end of its allocation.
+// which every case puts at the end of its allocation. Every limit is one
+// the contract allows: at most the block's rest and max_run_limit.
 #include "printers/special_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,6 +40,9 @@ struct Case {
   std::size_t limit;
 };
 
+// The longest limit the contract allows for a text.
+std::size_t whole(const std::string& text) { return std::min(text.size(), max_run_limit); }
+
 // Runs one case through one kernel; the text sits at the very end of its
 // allocation and the destination has the slack and a guard after it.
 void check(const Kernel& k, Encoding encoding, const Case& c) {
@@ -48,6 +53,7 @@ void check(const Kernel& k, Encoding encoding, const Case& c) {
   std::copy(c.text.begin(), c.text.end(), block.get());
   constexpr char guard = '#';
   std::vector<char> dest(c.limit + copy_slack + 64, guard);
+  ASSERT_LE(c.limit, whole(c.text)) << "a case outside the contract";
   std::size_t n = copy_run_with(k.kernel, encoding, dest.data(), block.get(), c.limit, readable);
   std::size_t expected = plain_run_length(encoding, c.text, c.limit);
   ASSERT_EQ(expected, n);
@@ -79,26 +85,28 @@ TEST(SpecialScan, AgreesWithTheByteLoopOnTheEdges) {
     for (std::size_t at = 0; at < 160; ++at) {
       std::string text = ordinary(300);
       text[at] = c;
-      cases.push_back({"one byte at " + std::to_string(at), text, text.size()});
+      cases.push_back({"one byte at " + std::to_string(at), text, whole(text)});
     }
     // At the block's end, for every block length up to past the window.
     for (std::size_t size = 1; size <= 200; ++size) {
       std::string text = ordinary(size);
       text[size - 1] = c;
-      cases.push_back({"the last byte of the block", text, size});
+      cases.push_back({"the last byte of the block", text, whole(text)});
     }
   }
   // A block with nothing to end a run, of every length up to past the window.
-  for (std::size_t size = 1; size <= 300; ++size) cases.push_back({"no end in the block", ordinary(size), size});
-  // Runs longer than a chunk and the window, ended near and at the block end.
+  for (std::size_t size = 1; size <= 300; ++size)
+    cases.push_back({"no end in the block", ordinary(size), whole(ordinary(size))});
+  // Runs longer than a chunk and the window, ended near and at the block
+  // end: the limit cuts them.
   for (std::size_t run : {63, 64, 65, 95, 96, 97, 127, 128, 129, 200, 255, 256, 1000})
     for (std::size_t tail : {0, 1, 5, 31, 32, 33, 100}) {
       std::string text = ordinary(run) + "\n" + ordinary(tail);
-      cases.push_back({"a run of " + std::to_string(run), text, text.size()});
+      cases.push_back({"a run of " + std::to_string(run), text, whole(text)});
     }
   // The wrap limit at each position, before, on and past the end of the run.
-  for (std::size_t limit = 0; limit <= 300; ++limit) {
-    std::string text = ordinary(150) + "\t" + ordinary(149);
+  for (std::size_t limit = 0; limit <= max_run_limit; ++limit) {
+    std::string text = ordinary(60) + "\t" + ordinary(149);
     cases.push_back({"a limit", text, limit});
   }
   // Two ends in a row, and an end right after another at each chunk edge.
@@ -106,7 +114,7 @@ TEST(SpecialScan, AgreesWithTheByteLoopOnTheEdges) {
     std::string text = ordinary(200);
     text[at] = '\n';
     text[at + 1] = '\t';
-    cases.push_back({"two ends", text, text.size()});
+    cases.push_back({"two ends", text, whole(text)});
   }
   check_everywhere(cases);
 }
@@ -128,7 +136,7 @@ TEST(SpecialScan, AgreesWithTheByteLoopOnRandomBlocks) {
       else
         text += static_cast<char>(random() % 256);
     }
-    cases.push_back({"random block " + std::to_string(i), text, random() % (size + 1)});
+    cases.push_back({"random block " + std::to_string(i), text, random() % (whole(text) + 1)});
   }
   check_everywhere(cases);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The text printer's bulk loop is compiled twice, with the baseline kernel
-// (SSE2 on x86-64, 8-byte words elsewhere) and with AVX2, and the whole-job
-// tests run only the one this processor chooses. Here both print the same
-// random files under mixed options and must give the same bytes.
+// The text printer's bulk loop is compiled once for each scan kernel (8-byte
+// words, SSE2, AVX2), and the whole-job tests run only the one this
+// processor chooses. Here each that the machine runs prints the same random
+// files under mixed options as the word loop and must give the same bytes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -50,8 +50,9 @@ std::string printed(Settings settings, const std::string& content, ScanKernel ke
   return std::string(out.buffer.data(), out.used);
 }
 
-TEST(TextPrinterKernels, TheAvx2LoopPrintsTheBytesOfTheBaselineOne) {
-  if (!scan_available(ScanKernel::avx2)) GTEST_SKIP() << "this processor has no AVX2";
+// Compares one kernel's loop with the word loop; false at the first round
+// that differs, which it reports.
+bool prints_as_the_word_loop(ScanKernel kernel, const char* name) {
   std::mt19937 random(20261223);
   for (int round = 0; round < 80; ++round) {
     Settings settings;
@@ -61,15 +62,30 @@ TEST(TextPrinterKernels, TheAvx2LoopPrintsTheBytesOfTheBaselineOne) {
     settings.ibm_mode = random() % 5 == 0;
     settings.no_stamp = random() % 5 == 0;
     std::string content = random_listing_text(random, random() % 4 == 0 ? 150000 : random() % 4000);
-    std::string baseline = printed(settings, content, ScanKernel::words);
-    std::string avx2 = printed(settings, content, ScanKernel::avx2);
-    if (avx2 != baseline) {
-      ADD_FAILURE() << "round " << round << ", -u " << settings.utf8 << ", -l " << settings.line_numbers << ", -t"
-                    << settings.tab_size << ", -i " << settings.ibm_mode << "\n"
-                    << same_bytes(baseline, avx2).message();
-      return;
+    std::string words = printed(settings, content, ScanKernel::words);
+    std::string other = printed(settings, content, kernel);
+    if (other != words) {
+      ADD_FAILURE() << name << ", round " << round << ", -u " << settings.utf8 << ", -l " << settings.line_numbers
+                    << ", -t" << settings.tab_size << ", -i " << settings.ibm_mode << "\n"
+                    << same_bytes(words, other).message();
+      return false;
     }
   }
+  return true;
+}
+
+TEST(TextPrinterKernels, EveryVectorLoopPrintsTheBytesOfTheWordLoop) {
+  struct {
+    ScanKernel kernel;
+    const char* name;
+  } kernels[] = {{ScanKernel::sse2, "SSE2"}, {ScanKernel::avx2, "AVX2"}};
+  int run = 0;
+  for (const auto& k : kernels) {
+    if (!scan_available(k.kernel)) continue;
+    ++run;
+    if (!prints_as_the_word_loop(k.kernel, k.name)) return;
+  }
+  if (run == 0) GTEST_SKIP() << "this build and processor run only the word loop";
 }
 
 }  // namespace

@@ -11,12 +11,6 @@
 namespace kesto {
 
 namespace {
-// The buffer's room beyond a piece: more than the text printer asks for a
-// line (a few hundred bytes at most, with -u), so that its fast path keeps
-// running until the piece is whole. What lies beyond the piece then moves
-// to the front, so small is cheap.
-constexpr std::size_t slack = 4 * 1024;
-
 // A job smaller than this many pieces is written without a thread: it
 // would cost more to start than it saves.
 constexpr std::size_t pieces_before_writer = 4;
@@ -28,10 +22,28 @@ void send(OutputStream& out, const char* data, std::size_t count) {
   out.error = out.sink->write(data, count);
 }
 
+// The sink as the writer's thread writes it: a failure is flagged the
+// moment it happens, so that the listing stops reading within a block.
+class WatchedSink final : public platform::OutputSink {
+ public:
+  WatchedSink(platform::OutputSink& sink, std::atomic<bool>& failed) : sink_(sink), failed_(failed) {}
+  std::optional<platform::Error> write(const char* data, std::size_t count) override {
+    std::optional<platform::Error> error = sink_.write(data, count);
+    if (error) failed_.store(true, std::memory_order_relaxed);
+    return error;
+  }
+  std::optional<std::string> close() override { return sink_.close(); }
+
+ private:
+  platform::OutputSink& sink_;
+  std::atomic<bool>& failed_;
+};
+
 // With no thread to be had, the stream writes the pieces itself.
 void start_writer(OutputStream& out) {
   try {
-    out.writer = std::make_unique<PieceWriter>(*out.sink);
+    out.watched_sink = std::make_unique<WatchedSink>(*out.sink, out.writer_failed);
+    out.writer = std::make_unique<PieceWriter>(*out.watched_sink);
   } catch (const std::system_error&) {
     out.writer_refused = true;
   }
@@ -41,6 +53,7 @@ void end_writer(OutputStream& out) {
   if (!out.writer) return;
   std::optional<platform::Error> failed = out.writer->finish();
   out.writer.reset();
+  out.watched_sink.reset();
   if (failed && !out.error) out.error = std::move(failed);
 }
 }  // namespace
@@ -51,9 +64,10 @@ OutputStream::~OutputStream() = default;
 void open_stream(OutputStream& out, platform::OutputSink& sink) {
   end_writer(out);
   out.sink = &sink;
-  out.buffer.assign(piece_size + slack, 0);
+  out.buffer.assign(piece_size + buffer_slack, 0);
   out.used = 0;
   out.error.reset();
+  out.writer_failed = false;
   out.pieces = 0;
   out.writer_refused = false;
   send_everything(out);
@@ -65,6 +79,7 @@ void open_collecting(OutputStream& out) {
   out.buffer.assign(256, 0);
   out.used = 0;
   out.error.reset();
+  out.writer_failed = false;
 }
 
 std::optional<std::string> close_stream(OutputStream& out) {
@@ -83,7 +98,7 @@ void flush(OutputStream& out) {
 void send_pieces(OutputStream& out) {
   if (out.passage != Passage::send) set_aside(out);
   if (out.sink == nullptr || out.withheld) {
-    if (out.buffer.size() - out.used < slack) out.buffer.resize(2 * out.buffer.size());
+    if (out.buffer.size() - out.used < buffer_slack) out.buffer.resize(2 * out.buffer.size());
     return;
   }
   std::size_t whole = out.used / piece_size * piece_size;
@@ -111,6 +126,10 @@ void put_slowly(OutputStream& out, const char* data, std::size_t count) {
     count -= n;
     send_pieces(out);
   }
+}
+
+void make_room(OutputStream& out, std::size_t count) {
+  while (out.buffer.size() - out.used < count) send_pieces(out);
 }
 
 namespace {

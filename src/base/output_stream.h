@@ -22,6 +22,7 @@
 // every put.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,11 @@ namespace kesto {
 
 /// The size of every write but the job's last.
 inline constexpr std::size_t piece_size = 256 * 1024;
+/// The buffer's room beyond a piece: more than the text printer asks for a
+/// line (a few hundred bytes at most, with -u), so that its fast path keeps
+/// running until the piece is whole. What lies beyond the piece then moves
+/// to the front, so small is cheap. Also the most that room_for is asked.
+inline constexpr std::size_t buffer_slack = 4 * 1024;
 
 class PieceWriter;
 
@@ -60,6 +66,10 @@ struct OutputStream {
   std::size_t used = 0;
   std::optional<platform::Error> error;  ///< the first write the system refused
   std::size_t pieces = 0;                ///< handed to the sink so far
+  /// The sink as the writer's thread writes it, which tells writer_failed
+  /// at once; error learns the failure only when the writer is joined.
+  std::unique_ptr<platform::OutputSink> watched_sink;
+  std::atomic<bool> writer_failed{false};
   /// Writes the pieces of a large job from its first few on.
   std::unique_ptr<PieceWriter> writer;
   bool writer_refused = false;  ///< the system would start no thread
@@ -84,6 +94,11 @@ std::string prepared_bytes(Writer write) {
   write(collected);
   return std::string(collected.buffer.data(), collected.used);
 }
+/// Whether a write has failed: nothing more of the job reaches the sink,
+/// so a printer need read no further.
+inline bool output_failed(const OutputStream& out) {
+  return out.error.has_value() || out.writer_failed.load(std::memory_order_relaxed);
+}
 /// Hands every buffered byte to the sink, remembering the first failure;
 /// the write may be shorter than a piece, so it ends the job's writes.
 void flush(OutputStream& out);
@@ -94,6 +109,15 @@ std::optional<std::string> close_stream(OutputStream& out);
 void send_pieces(OutputStream& out);
 /// put for bytes that do not fit in the room left.
 void put_slowly(OutputStream& out, const char* data, std::size_t count);
+/// room_for when the room left is too small.
+void make_room(OutputStream& out, std::size_t count);
+
+/// Where a writer that stores into the buffer itself may put count bytes
+/// (at most buffer_slack), before it advances used by what it wrote.
+inline char* room_for(OutputStream& out, std::size_t count) {
+  if (out.buffer.size() - out.used < count) make_room(out, count);
+  return out.buffer.data() + out.used;
+}
 
 inline void put(OutputStream& out, char c) {
   if (out.used == out.buffer.size()) send_pieces(out);

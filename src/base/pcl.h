@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/areas.h"
@@ -49,32 +51,39 @@ void put_row(OutputStream& out, int row);
 /// down to the print length.
 void put_divider(OutputStream& out, int16_t print_length);
 
-/// The symbol sets of the primary font that a -u job switches between.
+/// The symbol sets of the primary font that a -u job switches between,
+/// and the switch to each; every switch is as long.
 inline constexpr std::string_view select_windows_latin_1 = "\033(19U";
 inline constexpr std::string_view select_pc8 = "\033(10U";
+inline constexpr std::size_t set_switch_size = 5;
+static_assert(select_windows_latin_1.size() == set_switch_size && select_pc8.size() == set_switch_size);
+constexpr std::string_view select_set(SymbolSet set) {
+  return set == SymbolSet::pc8 ? select_pc8 : select_windows_latin_1;
+}
 
 /// In a -u job: the characters written last are PC-8 ones, whose run must
 /// be ended by the switch back to Windows Latin 1 before anything else.
 struct Pc8Run {
   bool open = false;
+  /// Whether a character of set, or anything else (Windows Latin 1), needs
+  /// the switch to its set first; the run then takes that set.
+  bool switches_to(SymbolSet set) {
+    bool pc8 = set == SymbolSet::pc8;
+    if (pc8 == open) return false;
+    open = pc8;
+    return true;
+  }
 };
 
 inline void end_pc8_run(OutputStream& out, Pc8Run& run) {
-  if (!run.open) return;
-  put(out, select_windows_latin_1);
-  run.open = false;
+  if (run.switches_to(SymbolSet::windows_latin_1)) put(out, select_windows_latin_1);
 }
 
 /// A character that is no control character, in a -u job: its Windows
 /// Latin 1 byte; a PC-8 byte within a run of them; else '?'.
 inline void put_character(OutputStream& out, Pc8Run& run, char32_t character) {
   PrinterCharacter printed = printer_character(character);
-  if (printed.set == SymbolSet::pc8) {
-    if (!run.open) put(out, select_pc8);
-    run.open = true;
-  } else {
-    end_pc8_run(out, run);
-  }
+  if (run.switches_to(printed.set)) put(out, select_set(printed.set));
   put(out, static_cast<char>(printed.byte));
 }
 
@@ -176,7 +185,24 @@ void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label
 
 /// Control codes rather than sequences, here for completeness: the end of a
 /// line within a half, and the form feed that ejects a sheet.
-inline void put_line_end(OutputStream& out) { put(out, "\r\n", 2); }
+inline constexpr std::string_view line_end = "\r\n";
+inline void put_line_end(OutputStream& out) { put(out, line_end); }
 inline void put_form_feed(OutputStream& out) { put(out, '\f'); }
+
+/// The same, for a printer that stores its lines straight into the
+/// stream's buffer (output_stream.h): each writes at dest, which has room
+/// for it, and returns the end of what it wrote.
+inline char* put_set_switch(char* dest, SymbolSet set) {
+  // Each a store of constants, where one copy from either would load first.
+  if (set == SymbolSet::pc8)
+    std::memcpy(dest, select_pc8.data(), set_switch_size);
+  else
+    std::memcpy(dest, select_windows_latin_1.data(), set_switch_size);
+  return dest + set_switch_size;
+}
+inline char* put_line_end(char* dest) {
+  std::memcpy(dest, line_end.data(), line_end.size());
+  return dest + line_end.size();
+}
 
 }  // namespace kesto

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// See utf8.h. The well-formed sequences are those of the Unicode standard's
-// table 3-7: the second byte's range depends on the first.
+// See utf8.h: the decoder itself is inline there.
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -18,28 +17,6 @@ constexpr char32_t windows_1252_80[32] = {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// The range the second byte of a sequence must lie in, by its first byte;
-// empty (low > high) for a byte that starts no sequence.
-struct SecondByte {
-  unsigned char low, high;
-  std::size_t length;
-};
-
-SecondByte second_byte(unsigned char first) {
-  if (first >= 0xC2 && first <= 0xDF) return {0x80, 0xBF, 2};
-  if (first == 0xE0) return {0xA0, 0xBF, 3};
-  if (first == 0xED) return {0x80, 0x9F, 3};  // no surrogates
-  if (first >= 0xE1 && first <= 0xEF) return {0x80, 0xBF, 3};
-  if (first == 0xF0) return {0x90, 0xBF, 4};
-  if (first >= 0xF1 && first <= 0xF3) return {0x80, 0xBF, 4};
-  if (first == 0xF4) return {0x80, 0x8F, 4};  // at most U+10FFFF
-  return {1, 0, 1};
-}
-
-Decoded single(unsigned char byte) { return {windows_latin_1_character(byte), 1}; }
-
 }  // namespace
 
 char32_t windows_latin_1_character(unsigned char byte) {
@@ -48,20 +25,6 @@ char32_t windows_latin_1_character(unsigned char byte) {
     return c != 0 ? c : replacement;
   }
   return byte;
-}
-
-Decoded decode_utf8(const unsigned char* p, const unsigned char* end, bool more) {
-  SecondByte rule = second_byte(p[0]);
-  if (rule.low > rule.high) return single(p[0]);
-  char32_t c = p[0] & (0x7F >> rule.length);
-  for (std::size_t i = 1; i < rule.length; ++i) {
-    if (p + i == end) return more ? Decoded{0, 0} : single(p[0]);
-    unsigned char b = p[i];
-    bool fits = i == 1 ? b >= rule.low && b <= rule.high : continuation(b);
-    if (!fits) return single(p[0]);
-    c = (c << 6) | (b & 0x3F);
-  }
-  return {c, rule.length};
 }
 
 std::size_t character_offset(std::string_view text, Encoding encoding, std::size_t n) {

@@ -124,17 +124,22 @@ bool print_argument(Job& job, const FileArgument& argument) {
       continue;
     }
     if (!print_source(job, {file.full_path, {file.full_path, file.file_name}})) return false;
+    if (output_failed(job.out)) return true;
   }
   return true;
 }
 
 }  // namespace
 
+// The first failed write ends the job: no further file is printed, and
+// finish_job reports the failure once.
 bool print_arguments(Job& job, const std::vector<FileArgument>& arguments) {
   // Made before any file's buffers, so that theirs come and go as before.
   job.first_read = std::make_unique_for_overwrite<char[]>(first_read_size);
-  for (const FileArgument& argument : arguments)
+  for (const FileArgument& argument : arguments) {
     if (!print_argument(job, argument)) return false;
+    if (output_failed(job.out)) return true;
+  }
   return true;
 }
 

@@ -87,7 +87,8 @@ bool print_screen(Layout& layout, TextInput& input, int screen, Highlighter* hig
 
 void print_screen_file(Layout& layout, const FileNames& file, TextInput& input, Highlighter* highlighter) {
   start_file(layout, file);
-  for (int screen = 0; !print_screen(layout, input, screen, highlighter); ++screen) {
+  // After a failed write the job is lost: the file is read no further.
+  for (int screen = 0; !output_failed(layout.out) && !print_screen(layout, input, screen, highlighter); ++screen) {
   }
   end_file(layout, FileKind::screen);
 }

@@ -4,6 +4,9 @@
 //
 // A run ends at TAB, LF, FF, CR or BS; with -u (Encoding::utf8) at every
 // byte that is not printable ASCII: below 0x20, DEL, and 0x80 and up.
+// ends_run says which, once; each kernel's mask flags the same bytes (the
+// tests hold every kernel to ends_run), so a byte the printer comes to
+// stop at goes into ends_run and each mask.
 //
 // Every copy_run below keeps one contract (the byte loop in
 // tests/special_scan_test.cc states it byte by byte):
@@ -11,7 +14,9 @@
 //   - n is the length of the run of ordinary bytes at text, cut at limit:
 //     text[n] ends the run, or n == limit. dest[0, n) receives text[0, n).
 //   - limit is the room left on the printed line (the wrap point, worked
-//     out from the column, never scanned for), at most readable.
+//     out from the column, never scanned for), at most readable and at
+//     most max_run_limit (96): the printer asks for one line of a half at
+//     most, 81 columns.
 //   - text[0, readable) is what is left of the block. Loads read only those
 //     bytes, never one past them: a block needs no padding. With fewer
 //     than scan_window of them the vector kernels leave the run to the
@@ -20,14 +25,14 @@
 //     left for the caller's later writes to cover. The caller's buffer
 //     needs that much room.
 //   - Neither text nor dest needs any alignment.
-// The first window of 96 bytes is copied and tested whole, without a test
-// of its own: a listing's line (81 columns by default) then costs one
-// decision, and a line longer than the window goes on in steps of 32.
+// A vector kernel copies and tests the whole window of 96 bytes at once,
+// without a test of its own: a line then costs one decision.
 //
-// The word-sized kernel runs everywhere. On x86-64 the SSE2 one is the
-// baseline and the AVX2 one is chosen at run time where the processor has
-// it (fastest_scan); not on Windows, whose compilers do not align the stack
-// for spilled 32-byte registers.
+// There are three kernels, each a loop of its own in the printer
+// (ScanKernel names them): the word-sized one runs everywhere; on x86-64
+// the SSE2 one is the baseline and the AVX2 one is chosen at run time
+// where the processor has it (fastest_scan); not on Windows, whose
+// compilers do not align the stack for spilled 32-byte registers.
 #pragma once
 
 #include <algorithm>
@@ -49,10 +54,12 @@
 
 namespace kesto {
 
-/// Stores of a copy_run reach this far past its limit.
-inline constexpr std::size_t copy_slack = 96;
 /// The bytes a vector kernel tests at once, before it looks at the result.
 inline constexpr std::size_t scan_window = 96;
+/// The longest run a copy_run is asked for: the window holds it whole.
+inline constexpr std::size_t max_run_limit = scan_window;
+/// Stores of a copy_run reach this far past its limit.
+inline constexpr std::size_t copy_slack = scan_window;
 
 /// Whether a byte ends a run of ordinary ones.
 template <Encoding encoding>
@@ -101,49 +108,27 @@ struct WordScan {
     for (; n < limit && !ends_run<encoding>(text[n]); ++n) dest[n] = text[n];
     return std::min(n, limit);
   }
-
-  /// The same count without the copy, for text[0, limit).
-  template <Encoding encoding>
-  static std::size_t run_length(const char* text, std::size_t limit) {
-    std::size_t n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; limit - n >= 8; n += 8) {
-        uint64_t word = scan_detail::load_word(text + n);
-        for (uint64_t flags = scan_detail::maybe_ends_run<encoding>(word); flags != 0; flags &= flags - 1) {
-          std::size_t at = n + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-          if (ends_run<encoding>(text[at])) return at;
-        }
-      }
-    }
-    while (n < limit && !ends_run<encoding>(text[n])) ++n;
-    return n;
-  }
 };
 
 namespace scan_detail {
 
-// The window and the steps past it, for any set of vectors: Vectors
-// copies 32 or 64 bytes and returns the mask of those that end a run.
+// The window, for any set of vectors: Vectors copies 32 or 64 bytes and
+// returns the mask of those that end a run.
 template <class Vectors, Encoding encoding>
 inline std::size_t copy_run_in_vectors(char* dest, const char* text, std::size_t limit, std::size_t readable) {
   if (readable < scan_window) return WordScan::copy_run<encoding>(dest, text, limit, readable);
   uint64_t first = Vectors::template copy_64<encoding>(dest, text);
   // The bit past the window stops the count there when the window holds
-  // no end of the run.
+  // no end of the run; the limit, at most the window, cuts it.
   uint64_t rest = Vectors::template copy_32<encoding>(dest + 64, text + 64) | uint64_t{1} << 32;
   std::size_t n = static_cast<std::size_t>(first != 0 ? std::countr_zero(first) : 64 + std::countr_zero(rest));
-  if (n < scan_window || limit <= scan_window) return std::min(n, limit);
-  // A run longer than the window: steps of 32 bytes.
-  for (; n < limit; n += 32) {
-    if (readable - n < 32) {
-      // The block's last bytes: the final 32 again, those before n shifted out.
-      std::size_t back = readable - 32;
-      uint64_t mask = Vectors::template copy_32<encoding>(dest + back, text + back) >> (n - back);
-      return std::min(mask != 0 ? n + static_cast<std::size_t>(std::countr_zero(mask)) : readable, limit);
-    }
-    uint64_t mask = Vectors::template copy_32<encoding>(dest + n, text + n);
-    if (mask != 0) return std::min(n + static_cast<std::size_t>(std::countr_zero(mask)), limit);
-  }
+  if (n < limit) [[likely]]
+    return n;
+  // A branch, not the minimum that the compiler would make a conditional
+  // move of: most runs end before the wrap point, and a predicted branch
+  // keeps the limit off the path from one run's count to the next run's
+  // loads (a listing of short runs takes a tenth longer without it).
+  asm volatile("");
   return limit;
 }
 
@@ -232,7 +217,8 @@ struct Avx2Scan {
 };
 #endif
 
-/// The kernels, as the processor offers them.
+/// The kernels, each the loop the printer runs with it: WordScan, Sse2Scan
+/// and Avx2Scan.
 enum class ScanKernel : uint8_t { words, sse2, avx2 };
 
 /// The fastest kernel this processor runs.

@@ -18,23 +18,12 @@
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
+#include "printers/text_steps.h"
 
 namespace kesto {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
-
-constexpr bool utf8_text(Encoding encoding) { return encoding == Encoding::utf8; }
-
-bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-// With -u, a control byte other than the five goes to the printer as it is
-// and, as Windows Latin 1 draws nothing for it, takes no column.
-bool is_zero_width(char c) {
-  return (static_cast<unsigned char>(c) < 0x20 && !ends_run<Encoding::bytes>(c)) || c == 0x7f;
-}
-
-const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 
 struct TextState;
 // The bulk of a listing (print_plain_lines), compiled for the kernel chosen.
@@ -42,248 +31,172 @@ using PlainLines = const char* (*)(TextState&, const char*, const char*);
 
 struct TextState {
   Layout& layout;
-  long long column = 0;  // of the text; tabs can carry it far past the wrap point
-  long long tab_stop;    // magnitude of the tab spacing
-  long long tab_mask;    // tab_stop - 1 when that is a power of two, else -1
-  // The text's last column on this line: the half's, less the field's.
-  long long last_column = 0;
-  // The last column was just filled: the line wraps before the next byte,
-  // unless that byte is a line end or a form feed, which end it themselves.
-  bool wrap_due = false;
-  // With -u: the PC-8 characters just written, whose run is still open,
-  // and whether the file may hold more bytes than the block.
-  Pc8Run pc8{};
-  bool more = true;
-  // With -l: the printed line has no field yet. A field is written with
-  // the first byte of the line that is no form feed, so a line that a
-  // form feed moves to the next half has its number there.
-  bool numbered = false;
-  bool field_due = false;
-  LineNumbers lines{};
+  TextRules rules;
+  LineState line{};
+  LineNumbers numbers{};  ///< with -l
+  bool more = true;       ///< with -u: the file may hold more bytes than the block
   PlainLines plain_lines = nullptr;
 };
 
-long long last_column_of(const TextState& s) {
-  return s.layout.settings.max_column - (s.numbered ? s.lines.width : 0);
+// What the bulk loop needs room for in the buffer before it takes on a
+// line: a field, a line, what the kernel's copy and a tab store past it
+// (copy_slack), and a line end; with -u a line of characters that each
+// switch the set, and one switch more before and after.
+std::size_t line_room(bool utf8, std::size_t half_width) {
+  std::size_t text = utf8 ? half_width * (set_switch_size + 1) + 2 * set_switch_size : half_width;
+  return LineNumbers::most_bytes + copy_slack + line_end.size() + text;
 }
 
-// Before anything of a printed line: the half it goes on and, with -l,
-// its field.
-void begin_text(TextState& s) {
-  open_half(s.layout);
-  if (!s.field_due) return;
-  put(s.layout.out, s.lines.next_field());
-  s.field_due = false;
-}
+// A run is at most a line of the half, which the kernels' window holds.
+static_assert(Settings{}.max_column + 1 <= static_cast<int>(max_run_limit));
 
-// A printed line ends: the line wraps, or the file's line ends.
-void end_printed_line(TextState& s) {
-  new_line(s.layout);
-  s.column = 0;
-  s.field_due = s.numbered;
-}
+// The bulk loop's own state, in locals: the line, the Out into the buffer,
+// and the rules with -u and -l fixed, so that the steps' tests of them
+// fold away.
+template <Encoding text_encoding, bool is_numbered, class Scan>
+struct Bulk {
+  static constexpr Encoding encoding = text_encoding;
+  static constexpr bool utf8 = encoding == Encoding::utf8;
+  static constexpr bool numbered = is_numbered;
 
-void end_file_line(TextState& s) {
-  end_printed_line(s);
-  if (!s.numbered) return;
-  s.lines.next_line();
-  s.last_column = last_column_of(s);
-}
-
-// Blanks from column to the next tab stop. A mask where it can: a division
-// per tab is a measurable share of a listing.
-long long tab_spaces(const TextState& s, long long column) {
-  return s.tab_stop - (s.tab_mask >= 0 ? column & s.tab_mask : column % s.tab_stop);
-}
-
-void expand_tab(TextState& s) {
-  long long spaces = tab_spaces(s, s.column);
-  put_repeated(s.layout.out, ' ', static_cast<long>(spaces));
-  s.column += spaces;
-}
-
-// Writes ordinary bytes from text up to end; returns where it stopped.
-template <Encoding encoding>
-const char* put_ordinary_run(TextState& s, const char* text, const char* end) {
-  const long long max_column = s.last_column;
-  // A tab may have left the line beyond its last column: the character
-  // starts a new line rather than being lost past the right margin.
-  if (s.column > max_column) end_printed_line(s);
-  begin_text(s);
-  long long room = max_column + 1 - s.column;
-  const char* stop = end - text > room ? text + room : end;
-  const char* p = text + WordScan::run_length<encoding>(text, static_cast<std::size_t>(stop - text));
-  put(s.layout.out, text, static_cast<std::size_t>(p - text));
-  s.column += p - text;
-  s.wrap_due = s.column > max_column;
-  return p;
-}
-
-// With -u, the character whose sequence starts at text, in one column;
-// returns text itself when the end of the block cuts the sequence, which
-// the next block completes.
-const char* put_decoded(TextState& s, const char* text, const char* end) {
-  Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
-  if (d.length == 0) return text;
-  Layout& layout = s.layout;
-  if (s.wrap_due || s.column > s.last_column) {
-    end_pc8_run(layout.out, s.pc8);
-    end_printed_line(s);
-    s.wrap_due = false;
+  explicit Bulk(TextState& state)
+      : s(state),
+        rules(state.rules),
+        lines_per_half(state.layout.settings.lines_per_half),
+        out{state.layout.out.buffer.data() + state.layout.out.used, state.layout.sheet.line_no},
+        line(state.line) {
+    rules.utf8 = utf8;
+    rules.numbered = numbered;
   }
-  begin_text(s);
-  put_character(layout.out, s.pc8, d.character);
-  s.wrap_due = ++s.column > s.last_column;
-  return text + d.length;
-}
-
-char* put_sequence(char* dest, std::string_view sequence) {
-  std::memcpy(dest, sequence.data(), sequence.size());
-  return dest + sequence.size();
-}
-
-// The bulk of a listing, with its state held in locals: runs of ordinary
-// bytes, short tabs, the line ends that do not close the half and the wraps
-// before a next character, while the output buffer has room for a whole
-// line. Returns at anything else, which print_next decides. Only for an open
-// half. With -u also the characters from 0x80 up, each in its set; with -l
-// (numbered, which the listing without it need not test) the fields. Scan
-// is the kernel that copies the runs (special_scan.h); the callers below
-// compile this whole loop once for each.
-template <Encoding encoding, bool numbered, class Scan>
-inline const char* plain_lines(TextState& s, const char* text, const char* end) {
-  Layout& layout = s.layout;
-  OutputStream& out = layout.out;
-  const int lines_per_half = layout.settings.lines_per_half;
-  // A field, a line, what the kernel's copy and a tab store past it
-  // (copy_slack), and CR LF; with -u a line of characters that each switch
-  // the set, and one switch more before and after.
-  const long long half_last_column = layout.settings.max_column;
-  const std::size_t half_width = static_cast<std::size_t>(half_last_column + 1);
-  const std::size_t line_room =
-      LineNumbers::most_bytes + copy_slack + 2 +
-      (utf8_text(encoding) ? half_width * (select_pc8.size() + 1) + 2 * select_pc8.size() : half_width);
-  if (out.buffer.size() - out.used < line_room) return text;
-  char* dest = out.buffer.data() + out.used;
-  char* const dest_limit = out.buffer.data() + (out.buffer.size() - line_room);
-  long long column = s.column;
-  long long max_column = s.last_column;
-  int line_no = layout.sheet.line_no;
-  bool wrap_due = s.wrap_due;
-  bool field_due = numbered && s.field_due;
-  // With -l the file's line ends: the next line's number, and the width of
-  // its field.
-  auto next_file_line = [&] {
-    if (!numbered) return;
-    s.lines.next_line();
-    max_column = half_last_column - s.lines.width;
-  };
-  // A run of PC-8 characters is left open only where another character may
-  // follow: before a byte from 0x80 up, or at the end of a block.
-  bool pc8_open = s.pc8.open;
-  auto end_pc8_run_unless = [&](bool more_characters) {
-    if (!pc8_open || more_characters) return;
-    dest = put_sequence(dest, select_windows_latin_1);
-    pc8_open = false;
-  };
-  if (utf8_text(encoding)) end_pc8_run_unless(is_high(*text));
-  // A form feed moves the line, field and all, to the next half first.
-  if (field_due && *text != '\f') {
-    dest = s.lines.put_next_field(dest);
-    field_due = false;
+  /// The state goes back where print_next finds it.
+  void store() {
+    OutputStream& stream = s.layout.out;
+    stream.used = static_cast<std::size_t>(out.dest - stream.buffer.data());
+    s.line = line;
+    s.layout.sheet.line_no = wrap16(out.line_no);
   }
-  while (!field_due && dest <= dest_limit) {
-    if (!wrap_due) {
-      if (column > max_column) break;  // a tab past the last column
-      const std::size_t readable = static_cast<std::size_t>(end - text);
-      const std::size_t limit = std::min(readable, static_cast<std::size_t>(max_column + 1 - column));
-      const std::size_t n = Scan::template copy_run<encoding>(dest, text, limit, readable);
-      const char* p = text + n;
-      dest += n;
-      column += static_cast<long long>(n);
-      text = p;
-      wrap_due = column > max_column;
-      if (!wrap_due) {
-        if (n == readable) break;  // the end of the block
-        // Most runs end at a line end.
-        if (*p == '\n') {
-          if (line_no >= lines_per_half) break;
-          ++text;
-          next_file_line();
-        } else if (*p == '\t') {
-          long long spaces = tab_spaces(s, column);
-          if (spaces > 16) break;
-          std::memset(dest, ' ', 16);
-          dest += spaces;
-          column += spaces;
-          ++text;
-          continue;
-        } else if (utf8_text(encoding) && is_high(*p)) {
-          // The characters up to the next ASCII byte or the end of the line.
-          do {
-            Decoded d = decode_utf8(bytes_of(text), bytes_of(end), s.more);
-            if (d.length == 0) break;  // the next block completes it
-            PrinterCharacter printed = printer_character(d.character);
-            bool pc8 = printed.set == SymbolSet::pc8;
-            if (pc8 != pc8_open) dest = put_sequence(dest, pc8 ? select_pc8 : select_windows_latin_1);
-            pc8_open = pc8;
-            *dest++ = static_cast<char>(printed.byte);
-            ++column;
-            text += d.length;
-          } while (column <= max_column && text < end && is_high(*text));
-          if (text == p) break;
-          wrap_due = column > max_column;
-          end_pc8_run_unless(text == end || is_high(*text));
-          continue;
-        } else {
-          break;
-        }
-      }
-    }
-    if (wrap_due) {
-      // A line end right after the last column is the wrap itself; the end
-      // of the block, a form feed, or a wrap that would close the half is
-      // decided outside.
-      if (text == end || *text == '\f' || line_no >= lines_per_half) break;
-      // A byte that takes no column leaves the line full.
-      if (utf8_text(encoding) && is_zero_width(*text)) break;
-      if (*text == '\n') {
-        ++text;
-        next_file_line();
-      }
-      wrap_due = false;
-      if (utf8_text(encoding)) end_pc8_run_unless(false);
-    }
-    std::memcpy(dest, "\r\n", 2);
-    dest += 2;
-    ++line_no;
-    column = 0;
-    if constexpr (numbered) {
-      // The next line's field, unless a form feed comes first or the next
-      // block holds what comes.
-      field_due = text == end || *text == '\f';
-      if (!field_due) dest = s.lines.put_next_field(dest);
-    }
-  }
-  out.used = static_cast<std::size_t>(dest - out.buffer.data());
-  s.column = column;
-  s.last_column = max_column;
-  s.wrap_due = wrap_due;
-  s.field_due = field_due;
-  s.pc8.open = pc8_open;
-  layout.sheet.line_no = wrap16(line_no);
+
+  TextState& s;
+  TextRules rules;
+  int lines_per_half;
+  DirectOut<Scan> out;
+  LineState line;
+};
+
+// With -u, the characters from 0x80 up at text, up to the next ASCII
+// byte, the end of the line or the end of the block; returns where they
+// stop, text itself when the block's end cuts the first one's sequence.
+template <class Out>
+[[gnu::always_inline]] inline const char* put_characters(Out& out, LineState& line, const char* text,
+                                                         const char* end, bool more) {
+  do {
+    Decoded d = read_character(text, end, more);
+    if (d.length == 0) break;
+    const PrinterCharacter printed = printer_character(d.character);
+    const long long width = character_width(printed);
+    if (wraps_before(line, Next::character, width)) break;
+    put_character(out, line, printed, width);
+    text += d.length;
+  } while (text < end && is_high(*text));
+  if (text < end) end_pc8_run_before(out, line, *text);
   return text;
 }
 
-// plain_lines with the portable kernel: SSE2 on x86-64, words elsewhere.
+// A full line wraps before the byte at text, or the file's line end there
+// is the wrap; returns where the loop goes on, or nullptr where print_next
+// decides: before a form feed or a byte that takes no column, and a wrap
+// that would close the half.
+template <class B>
+[[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
+  const char c = *text;
+  const Next next = next_of<B::encoding>(c);
+  if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
+  if (wraps_before(b.line, next)) {
+    wrap(b.out, b.line, b.rules);
+    // What wraps is no form feed: the new line's field goes first.
+    if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
+    return text;
+  }
+  end_file_line(b.out, b.line, b.s.numbers, b.rules);
+  return text + 1;
+}
+
+// What ended a run, at text: a line end that the half takes, a tab of a
+// few blanks, or with -u characters; returns where the loop goes on, or
+// nullptr where print_next decides.
+template <class B>
+[[gnu::always_inline]] inline const char* bulk_run_end(B& b, const char* text, const char* end) {
+  const char c = *text;
+  // Most runs end at a line end.
+  if (c == '\n') {
+    if (!takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
+    end_file_line(b.out, b.line, b.s.numbers, b.rules);
+    return text + 1;
+  }
+  if (c == '\t') {
+    const long long spaces = tab_spaces(b.rules, b.line.column);
+    if (spaces > b.out.most_blanks) return nullptr;
+    expand_tab(b.out, b.line, spaces);
+    return text + 1;
+  }
+  if (B::utf8 && is_high(c)) {
+    const char* after = put_characters(b.out, b.line, text, end, b.s.more);
+    return after != text ? after : nullptr;
+  }
+  return nullptr;
+}
+
+// The bulk of a listing, with its state held in locals: runs of ordinary
+// bytes, short tabs, the line ends that do not close the half and the
+// wraps before a next character, while the output buffer has room for a
+// whole line. Returns at anything else, which print_next decides. Only for
+// an open half. With -u also the characters from 0x80 up, each in its set;
+// with -l (numbered, which the listing without it need not test) the
+// fields. Scan is the kernel that copies the runs (special_scan.h); the
+// callers below compile this whole loop once for each.
+template <Encoding encoding, bool numbered, class Scan>
+inline const char* plain_lines(TextState& s, const char* text, const char* end) {
+  OutputStream& out = s.layout.out;
+  const std::size_t room =
+      line_room(encoding == Encoding::utf8, static_cast<std::size_t>(s.layout.settings.max_column + 1));
+  if (out.buffer.size() - out.used < room) return text;
+  char* const dest_limit = out.buffer.data() + (out.buffer.size() - room);
+  Bulk<encoding, numbered, Scan> b(s);
+  if (b.utf8) end_pc8_run_before(b.out, b.line, *text);
+  // Each turn makes a run and what ends it, or the wrap of a full line.
+  while (b.out.dest <= dest_limit) {
+    if (!b.line.wrap_due) {
+      if (numbered && b.line.field_due) {
+        // A form feed moves the line, field and all, to the next half first.
+        if (text == end || *text == '\f') break;
+        begin_text(b.out, b.line, s.numbers);
+      }
+      if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
+      const std::size_t readable = static_cast<std::size_t>(end - text);
+      const std::size_t n = put_run<encoding>(b.out, b.line, text, end);
+      text += n;
+      if (!b.line.wrap_due) {
+        if (n == readable) break;
+        const char* next = bulk_run_end(b, text, end);
+        if (next == nullptr) break;
+        text = next;
+        continue;
+      }
+    }
+    if (text == end) break;
+    const char* next = bulk_wrap(b, text);
+    if (next == nullptr) break;
+    text = next;
+  }
+  b.store();
+  return text;
+}
+
+// plain_lines with a portable kernel (8-byte words, or SSE2 on x86-64).
 // Flattened, so that every call of the loop is inlined as in the AVX2 one.
-template <Encoding encoding, bool numbered>
+template <Encoding encoding, bool numbered, class Scan>
 [[gnu::flatten]] const char* print_plain_lines(TextState& s, const char* text, const char* end) {
-#if KESTO_SSE2_SCAN
-  return plain_lines<encoding, numbered, Sse2Scan>(s, text, end);
-#else
-  return plain_lines<encoding, numbered, WordScan>(s, text, end);
-#endif
+  return plain_lines<encoding, numbered, Scan>(s, text, end);
 }
 
 #if KESTO_AVX2_SCAN
@@ -296,70 +209,89 @@ template <Encoding encoding, bool numbered>
 }
 #endif
 
-template <Encoding encoding>
-PlainLines choose_plain_lines(bool numbered, ScanKernel kernel) {
+// The loop of the kernel; one that this build lacks runs the word loop.
+template <Encoding encoding, bool numbered>
+PlainLines plain_lines_of(ScanKernel kernel) {
+  switch (kernel) {
 #if KESTO_AVX2_SCAN
-  if (kernel == ScanKernel::avx2)
-    return numbered ? print_plain_lines_avx2<encoding, true> : print_plain_lines_avx2<encoding, false>;
+    case ScanKernel::avx2:
+      return print_plain_lines_avx2<encoding, numbered>;
 #endif
-  (void)kernel;
-  return numbered ? print_plain_lines<encoding, true> : print_plain_lines<encoding, false>;
+#if KESTO_SSE2_SCAN
+    case ScanKernel::sse2:
+      return print_plain_lines<encoding, numbered, Sse2Scan>;
+#endif
+    default:
+      return print_plain_lines<encoding, numbered, WordScan>;
+  }
+}
+
+PlainLines choose_plain_lines(const TextRules& rules, ScanKernel kernel) {
+  if (rules.utf8)
+    return rules.numbered ? plain_lines_of<Encoding::utf8, true>(kernel) : plain_lines_of<Encoding::utf8, false>(kernel);
+  return rules.numbered ? plain_lines_of<Encoding::bytes, true>(kernel) : plain_lines_of<Encoding::bytes, false>(kernel);
+}
+
+// With -u, the character whose sequence starts at text; returns text
+// itself when the end of the block cuts the sequence, which the next
+// block completes.
+const char* put_decoded(TextState& s, const char* text, const char* end) {
+  Decoded d = read_character(text, end, s.more);
+  if (d.length == 0) return text;
+  const PrinterCharacter printed = printer_character(d.character);
+  const long long width = character_width(printed);
+  LayoutOut out{s.layout};
+  if (wraps_before(s.line, Next::character, width)) wrap(out, s.line, s.rules);
+  begin_text(out, s.line, s.numbers);
+  put_character(out, s.line, printed, width);
+  return text + d.length;
+}
+
+// A form feed ends the half; the next line starts the next one.
+void form_feed(TextState& s) {
+  next_half(s.layout);
+  s.line.column = 0;
+  s.line.wrap_due = false;
+  s.line.field_due = s.rules.numbered;
 }
 
 // The byte at text, or a run of ordinary bytes from it; returns where the
-// next decision starts. The column follows the carriage: a CR takes it back
-// to 0 and a backspace one place, both written as they are. With -l the
-// carriage never goes back into the field: blanks after a CR take it to the
-// text's first column, and a backspace there is left out. With -u a
-// character from 0x80 up prints in its set, and a run of PC-8 ones ends
-// before anything else.
+// next decision starts. The column follows the carriage (CR, backspace);
+// with -u a character from 0x80 up prints in its set, and a run of PC-8
+// ones ends before anything else.
 template <Encoding encoding>
 const char* print_next(TextState& s, const char* text, const char* end) {
-  Layout& layout = s.layout;
   const char c = *text;
-  if constexpr (utf8_text(encoding)) {
-    if (is_high(c)) return put_decoded(s, text, end);
-    end_pc8_run(layout.out, s.pc8);
-    if (is_zero_width(c)) {
-      begin_text(s);
-      put(layout.out, c);
-      return text + 1;
-    }
+  if (encoding == Encoding::utf8 && is_high(c)) return put_decoded(s, text, end);
+  LayoutOut out{s.layout};
+  LineState& line = s.line;
+  if (encoding == Encoding::utf8) end_pc8_run(out, line);
+  const Next next = next_of<encoding>(c);
+  if (wraps_before(line, next)) wrap(out, line, s.rules);
+  if (c == '\f') {
+    form_feed(s);
+    return text + 1;
   }
-  if (s.wrap_due) {
-    s.wrap_due = false;
-    s.column = 0;
-    if (c != '\n' && c != '\f') end_printed_line(s);
-  }
+  begin_text(out, line, s.numbers);  // an empty line has its field too
   switch (c) {
     case '\n':
-      begin_text(s);  // an empty line has its number too
-      end_file_line(s);
-      return text + 1;
-    case '\f':
-      next_half(layout);
-      s.column = 0;
-      s.field_due = s.numbered;
+      end_file_line(out, line, s.numbers, s.rules);
       return text + 1;
     case '\t':
-      begin_text(s);
-      expand_tab(s);
+      expand_tab(out, line, tab_spaces(s.rules, line.column));
       return text + 1;
     case '\r':
-      begin_text(s);
-      put(layout.out, '\r');
-      if (s.numbered) put_repeated(layout.out, ' ', s.lines.width);
-      s.column = 0;
+      carriage_return(out, line, s.numbers, s.rules);
       return text + 1;
     case '\b':
-      begin_text(s);
-      if (s.numbered && s.column == 0) return text + 1;
-      put(layout.out, '\b');
-      if (s.column > 0) --s.column;
+      backspace(out, line, s.rules);
       return text + 1;
     default:
-      return put_ordinary_run<encoding>(s, text, end);
+      break;
   }
+  if (next != Next::no_column) return text + put_run<encoding>(out, line, text, end);
+  put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)}, 0);
+  return text + 1;
 }
 
 // Prints [text, end); returns end or, with -u, the start of a sequence that
@@ -372,39 +304,51 @@ const char* print_block(TextState& s, const char* text, const char* end) {
       if (text == end) break;
     }
     const char* next = print_next<encoding>(s, text, end);
-    if (utf8_text(encoding) && next == text) break;
+    if (encoding == Encoding::utf8 && next == text) break;
     text = next;
   }
   return text;
 }
 
+// The next block of the file, unless a write has failed: the job is lost
+// from there on, so the file is read no further, however long it is.
+long read_block(TextState& s, TextInput& input, char* block) {
+  if (output_failed(s.layout.out)) return 0;
+  return text_read(input, block, block_size);
+}
+
 void print_bytes(TextState& s, TextInput& input) {
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   long n;
-  while ((n = text_read(input, block.get(), block_size)) > 0)
-    print_block<Encoding::bytes>(s, block.get(), block.get() + n);
+  while ((n = read_block(s, input, block.get())) > 0) print_block<Encoding::bytes>(s, block.get(), block.get() + n);
+}
+
+// With -u, where the text starts in the file's first block: past a
+// byte-order mark, which is dropped; nullptr while the block holds too few
+// bytes to tell, which then wait for the next one.
+const char* past_byte_order_mark(const char* text, const char* end, std::size_t& waiting) {
+  std::size_t seen = std::min<std::size_t>(static_cast<std::size_t>(end - text), sizeof byte_order_mark);
+  if (std::memcmp(text, byte_order_mark, seen) != 0) return text;
+  waiting = seen;
+  return seen < sizeof byte_order_mark ? nullptr : text + seen;
 }
 
 // The bytes of a sequence that a block's end cut wait at the front of the
 // buffer for the next block, so that it decodes as if it had come whole;
 // so do the first bytes of a file while they may still become a byte-order
-// mark, which is dropped.
+// mark.
 void print_utf8(TextState& s, TextInput& input) {
   constexpr std::size_t longest_cut = 3;
   auto block = std::make_unique_for_overwrite<char[]>(longest_cut + block_size);
   std::size_t waiting = 0;
   bool at_start = true;
   long n;
-  while ((n = text_read(input, block.get() + waiting, block_size)) > 0) {
+  while ((n = read_block(s, input, block.get() + waiting)) > 0) {
     const char* text = block.get();
     const char* end = text + waiting + n;
     if (at_start) {
-      std::size_t seen = std::min<std::size_t>(static_cast<std::size_t>(end - text), sizeof byte_order_mark);
-      if (std::memcmp(text, byte_order_mark, seen) == 0) {
-        waiting = seen;
-        if (seen < sizeof byte_order_mark) continue;
-        text += seen;
-      }
+      text = past_byte_order_mark(text, end, waiting);
+      if (text == nullptr) continue;
       at_start = false;
     }
     const char* rest = print_block<Encoding::utf8>(s, text, end);
@@ -413,26 +357,28 @@ void print_utf8(TextState& s, TextInput& input) {
   }
   s.more = false;
   print_block<Encoding::utf8>(s, block.get(), block.get() + waiting);
-  end_pc8_run(s.layout.out, s.pc8);
+  LayoutOut out{s.layout};
+  end_pc8_run(out, s.line);
+}
+
+TextRules text_rules(const Settings& settings) {
+  long long tab_stop = std::abs(settings.tab_size);
+  return {.utf8 = text_encoding(settings) == Encoding::utf8,
+          .numbered = settings.line_numbers != 0,
+          .tab_stop = tab_stop,
+          .tab_mask = std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1,
+          .half_last_column = settings.max_column};
 }
 
 }  // namespace
 
 void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel) {
   start_file(layout, file);
-  int tab_size = layout.settings.tab_size;
-  long long tab_stop = std::abs(tab_size);
-  bool numbered = layout.settings.line_numbers != 0;
-  TextState state{.layout = layout,
-                  .tab_stop = tab_stop,
-                  .tab_mask = std::has_single_bit(static_cast<unsigned long long>(tab_stop)) ? tab_stop - 1 : -1,
-                  .numbered = numbered,
-                  .field_due = numbered};
-  state.last_column = last_column_of(state);
-  Encoding encoding = text_encoding(layout.settings);
-  state.plain_lines = encoding == Encoding::utf8 ? choose_plain_lines<Encoding::utf8>(numbered, kernel)
-                                                 : choose_plain_lines<Encoding::bytes>(numbered, kernel);
-  if (encoding == Encoding::utf8)
+  TextState state{.layout = layout, .rules = text_rules(layout.settings)};
+  state.line.field_due = state.rules.numbered;
+  state.line.last_column = state.rules.half_last_column - (state.rules.numbered ? state.numbers.width : 0);
+  state.plain_lines = choose_plain_lines(state.rules, kernel);
+  if (state.rules.utf8)
     print_utf8(state, input);
   else
     print_bytes(state, input);

@@ -10,8 +10,9 @@
 namespace kesto {
 
 /// Prints the whole file, from the layout's start of a file to its end,
-/// with the fastest scan kernel the processor has; tests name each kernel,
-/// as every one must give the same bytes.
+/// with the fastest scan kernel the processor has. Each kernel runs a loop
+/// of its own, and tests name each that scan_available says this build and
+/// processor run, as every one must give the same bytes.
 void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel = fastest_scan());
 
 }  // namespace kesto

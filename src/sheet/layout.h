@@ -79,17 +79,19 @@ inline void open_half(Layout& layout) {
   if (layout.sheet.half != Half::open) open_next_half(layout);
 }
 
+/// Whether a half that holds line_no line ends takes one more; a full one
+/// is closed by it instead. In int, so that a half of 32767 lines still ends.
+constexpr bool takes_line_end(int line_no, int lines_per_half) { return line_no < lines_per_half; }
+
 /// Ends the current output line, or the half when it is full. Inline: the
 /// text printer calls it for every line of a listing.
 inline void new_line(Layout& layout) {
   open_half(layout);
-  // Counted in int so that a half of 32767 lines still ends.
-  int line_no = layout.sheet.line_no + 1;
-  if (line_no > layout.settings.lines_per_half) {
+  if (!takes_line_end(layout.sheet.line_no, layout.settings.lines_per_half)) {
     close_half(layout, Half::filled);
     return;
   }
-  layout.sheet.line_no = wrap16(line_no);
+  layout.sheet.line_no = wrap16(layout.sheet.line_no + 1);
   put_line_end(layout.out);
 }
 

@@ -160,6 +160,33 @@ case_output_disk_full() {
   done
 }
 
+# An input that never ends into an output that is full: the first failed
+# write ends the job at once, with its reason, and no later file is read.
+expect_endless_input_ends() {
+  local output=$1
+  local start=$SECONDS
+  "$timeout" 10 "$kesto" -o"$output" /dev/zero /dev/zero >"$tmp/stdout" 2>"$tmp/stderr"
+  status=$?
+  expect_status 255
+  ((SECONDS - start <= 2)) || fail "the job ran on for $((SECONDS - start)) s after the output failed"
+  [[ $(cat "$tmp/stderr") == "kesto: error writing to $output: No space left on device" ]] ||
+    fail "not the one reason line"
+  [[ $(count_in "$tmp/stdout" "Now printing file: /dev/zero") == 1 ]] || fail "a file was printed after the failure"
+}
+
+case_output_dev_full_endless_input() {
+  [[ -w /dev/full && -r /dev/zero ]] || skip "no /dev/full or /dev/zero"
+  expect_endless_input_ends /dev/full
+}
+
+case_output_disk_full_endless_input() {
+  [[ -r /dev/zero ]] || skip "no /dev/zero"
+  mkdir "$tmp/small"
+  mount -t tmpfs -o size=256k kesto-faults "$tmp/small" 2>/dev/null || skip "cannot mount a tmpfs here"
+  mounted=$tmp/small
+  expect_endless_input_ends "$tmp/small/z.pcl"
+}
+
 case_output_file_size_limit() {
   make_lines "$tmp/big.txt" 20000
   printf 'old job\n' >"$tmp/out.pcl"
