@@ -19,9 +19,13 @@ platform::Error error_of(int code) { return {code, std::strerror(code)}; }
 
 class FakeInput final : public platform::InputFile {
  public:
-  FakeInput(const FakeSystem::File& file, platform::FileId id) : file_(file), id_(id) {}
+  FakeInput(const FakeSystem::File& file, platform::FileId id) : file_(file), id_(id), named_(true) {}
   explicit FakeInput(FakeSystem::File&& own) : own_(std::move(own)), file_(own_) {}
   platform::FileId identity() const override { return id_; }
+  std::optional<uint64_t> regular_file_size() const override {
+    if (!named_) return std::nullopt;
+    return file_.content.size();
+  }
   platform::ReadResult read(char* buffer, std::size_t count) override {
     std::size_t end = file_.content.size();
     if (file_.fails_after) {
@@ -38,6 +42,7 @@ class FakeInput final : public platform::InputFile {
   FakeSystem::File own_;
   const FakeSystem::File& file_;
   platform::FileId id_;
+  bool named_ = false;  ///< a file of files, not standard input
   std::size_t at_ = 0;
 };
 

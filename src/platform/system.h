@@ -69,6 +69,10 @@ class InputFile {
   virtual ReadResult read(char* buffer, std::size_t count) = 0;
   /// The file it reads, when that is a regular file; all zero otherwise.
   virtual FileId identity() const { return {}; }
+  /// The size of a regular file opened by its name, as it is now; nothing
+  /// for anything else (a FIFO, a device, standard input), whose reads may
+  /// wait on a person.
+  virtual std::optional<uint64_t> regular_file_size() const { return std::nullopt; }
 };
 
 /// A signal that asked the run to end while the job was handed to the
