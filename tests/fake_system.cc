@@ -69,6 +69,10 @@ class FakeOutput final : public platform::OutputSink {
     return std::nullopt;
   }
   platform::FileId identity() const override { return id_; }
+  std::optional<std::size_t> widen_pipe(std::size_t bytes) override {
+    system_.pipe_widenings.push_back(bytes);
+    return std::nullopt;
+  }
 
  private:
   FakeSystem& system_;

@@ -101,6 +101,8 @@ class FakeSystem final : public platform::System {
   std::map<std::string, platform::FileId> output_ids;
   OutputFaults faults;
   OutputCalls calls;
+  /// The size each output asked its pipe for (the fake's outputs are none).
+  std::vector<std::size_t> pipe_widenings;
   FakeSpooler spooler;
   /// How often the interrupts were held.
   int interrupt_holds = 0;

@@ -111,6 +111,11 @@ class OutputSink {
   virtual FileId identity() const { return {}; }
   /// The signal that asked the run to end while close handed the job over.
   virtual std::optional<Interruption> interrupted() const { return std::nullopt; }
+  /// When the output is a pipe, asks the system to let it hold up to bytes,
+  /// as far as the system allows, so that a job goes through in fewer
+  /// turns of the reader; returns what the pipe holds then. Nothing for
+  /// any other output, which is left as it is.
+  virtual std::optional<std::size_t> widen_pipe(std::size_t /*bytes*/) { return std::nullopt; }
 };
 
 /// Where an output name sends the job.
