@@ -12,7 +12,7 @@ ReaderThread::ReaderThread(std::unique_ptr<platform::InputFile>& file)
     : identity_(file->identity()), blocks_(std::make_unique_for_overwrite<char[]>(block_count * read_block_size)) {
   file_ = std::move(file);
   try {
-    thread_ = std::thread([this] { run(); });
+    thread_ = platform::start_helper_thread([this] { run(); });
   } catch (const std::system_error&) {
     file = std::move(file_);
     throw;

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kesto::platform {
@@ -54,6 +56,33 @@ struct NotFound {
 struct FileSearch {
   std::vector<FoundFile> files;
   NotFound not_found;  ///< when files is empty
+};
+
+/// The files of one file argument, found one at a time: a pattern that
+/// matches any number of files takes no more memory than one that matches
+/// a few.
+class FileCursor {
+ public:
+  virtual ~FileCursor() = default;
+  /// The next file, or nothing once there is none left.
+  virtual std::optional<FoundFile> next() = 0;
+  /// Why the argument gave no file at all, once next gave nothing.
+  virtual NotFound not_found() const = 0;
+};
+
+/// A cursor over files found all at once.
+class ListedFiles final : public FileCursor {
+ public:
+  explicit ListedFiles(FileSearch search) : search_(std::move(search)) {}
+  std::optional<FoundFile> next() override {
+    if (taken_ == search_.files.size()) return std::nullopt;
+    return std::move(search_.files[taken_++]);
+  }
+  NotFound not_found() const override { return search_.not_found; }
+
+ private:
+  FileSearch search_;
+  std::size_t taken_ = 0;
 };
 
 /// What one read delivered: a count of 0 is the end of the file.
@@ -252,7 +281,15 @@ class System {
   /// argument names one that can be read (a regular file, a FIFO, a
   /// device), else the regular files that match it as a pattern, in this
   /// system's order; or why there are none.
-  virtual FileSearch find_files(const std::string& argument) = 0;
+  virtual std::unique_ptr<FileCursor> search_files(const std::string& argument) = 0;
+  /// All that search_files finds, at once.
+  FileSearch find_files(const std::string& argument) {
+    std::unique_ptr<FileCursor> cursor = search_files(argument);
+    FileSearch search;
+    while (std::optional<FoundFile> file = cursor->next()) search.files.push_back(std::move(*file));
+    if (search.files.empty()) search.not_found = cursor->not_found();
+    return search;
+  }
   virtual Opened<InputFile> open_input(const std::string& path) = 0;
   /// Standard input, read as raw bytes like any input file.
   virtual Opened<InputFile> open_standard_input() = 0;
@@ -300,6 +337,13 @@ class System {
 
 /// The operating system this program was built for.
 System& real_system();
+
+/// Starts a helper thread (the reader's, the writer's) that the signals
+/// which end a run never reach: they always find the listing's thread,
+/// which holds them off while it makes, renames or hands over the output,
+/// so that no signal finds the output half made on another thread. Throws
+/// std::system_error when the system will start no thread.
+std::thread start_helper_thread(std::function<void()> body);
 
 /// Makes the process's standard streams safe to use, before anything else:
 /// descriptors 0, 1 and 2 that are closed are opened on the null device, so
