@@ -9,10 +9,13 @@ namespace kesto::preview {
 namespace {
 
 constexpr std::size_t most_workers = 4;
-constexpr std::size_t pieces_per_worker = 2;
-constexpr std::size_t most_bytes_under_way = 16 * 1024 * 1024;
 /// A short job is done alone: starting the workers would take longer.
 constexpr std::size_t pieces_before_workers = 3;
+
+std::size_t workers_to_spare() {
+  unsigned processors = std::thread::hardware_concurrency();
+  return processors > 1 ? std::min<std::size_t>(most_workers, processors - 1) : 0;
+}
 
 }  // namespace
 
@@ -25,10 +28,10 @@ struct OrderedWork::Piece {
   std::exception_ptr failure;
 };
 
-OrderedWork::OrderedWork() {
-  unsigned processors = std::thread::hardware_concurrency();
-  workers_wanted_ = processors > 1 ? std::min<std::size_t>(most_workers, processors - 1) : 0;
-}
+OrderedWork::OrderedWork() : OrderedWork(workers_to_spare(), pieces_before_workers) {}
+
+OrderedWork::OrderedWork(std::size_t workers, std::size_t pieces_alone)
+    : workers_wanted_(workers), pieces_before_workers_(pieces_alone) {}
 
 OrderedWork::~OrderedWork() {
   {
@@ -40,7 +43,7 @@ OrderedWork::~OrderedWork() {
 }
 
 void OrderedWork::add(std::function<void()> work, std::function<void()> then, std::size_t bytes) {
-  if (threads_.empty() && (workers_wanted_ == 0 || ++pieces_alone_ <= pieces_before_workers)) {
+  if (threads_.empty() && (workers_wanted_ == 0 || ++pieces_alone_ <= pieces_before_workers_)) {
     work();
     then();
     return;
@@ -65,7 +68,7 @@ void OrderedWork::finish() {
 // One piece under way past the limit is let through, however large.
 bool OrderedWork::too_busy() const {
   return under_way_.size() > pieces_per_worker * threads_.size() ||
-         (under_way_.size() > 1 && bytes_under_way_ > most_bytes_under_way);
+         (under_way_.size() > 1 && bytes_under_way_ > most_bytes);
 }
 
 // Waits for the first piece under way and runs what follows it.

@@ -26,10 +26,17 @@ namespace kesto::preview {
 
 class OrderedWork {
  public:
+  /// What may be under way when add returns: so many pieces a worker,
+  /// holding most_bytes at most unless there is only one.
+  static constexpr std::size_t pieces_per_worker = 2;
+  static constexpr std::size_t most_bytes = 16 * 1024 * 1024;
+
   /// As many workers as the machine has processors to spare, at most a
   /// few, started once a few pieces have come; none on one processor.
-  /// Without workers each piece runs as it is added.
   OrderedWork();
+  /// The workers given, started once pieces_alone pieces have run. Without
+  /// workers each piece runs as it is added.
+  OrderedWork(std::size_t workers, std::size_t pieces_alone);
   /// Waits for the work under way; what follows it does not run.
   ~OrderedWork();
   OrderedWork(const OrderedWork&) = delete;
@@ -55,7 +62,8 @@ class OrderedWork {
   std::deque<std::unique_ptr<Piece>> under_way_;  ///< in the order added
   std::size_t bytes_under_way_ = 0;
   bool stopping_ = false;
-  std::size_t workers_wanted_ = 0;
+  std::size_t workers_wanted_;
+  std::size_t pieces_before_workers_;
   std::size_t pieces_alone_ = 0;  ///< run before the workers started
   std::vector<std::thread> threads_;
 };
