@@ -138,17 +138,23 @@ int blanks_before(const Glyph& glyph, const Glyph* last, double next_x) {
   bool same_look = (glyph.weight == last->weight && glyph.style == last->style) ||
                    (glyph.bold() == last->bold() && glyph.italic() == last->italic());
   if (!same_look) return -1;
-  if (glyph.x_dots == next_x) return 0;
+  if (std::abs(glyph.x_dots - next_x) < 0.0001) return 0;
   double blanks = (glyph.x_dots - next_x) / glyph.width_dots;
   bool whole = blanks > -0.001 && std::abs(blanks - std::round(blanks)) < 0.001;
   return whole && blanks <= most_padded_blanks ? static_cast<int>(std::lround(blanks)) : -1;
 }
 
-void write_glyphs(Content& content, const PdfFaces& faces, const Sheet& sheet) {
+// The characters of the printer's fonts; whether there are soft font
+// characters to draw too.
+bool write_glyphs(Content& content, const PdfFaces& faces, const Sheet& sheet) {
   const Glyph* last = nullptr;
   double next_x = 0;
+  bool soft = false;
   for (const Glyph& glyph : sheet.glyphs) {
-    if (glyph.soft) continue;
+    if (glyph.soft) {
+      soft = true;
+      continue;
+    }
     int blanks = blanks_before(glyph, last, next_x);
     if (blanks < 0) {
       FaceSlot slot = text_slot(glyph.bold(), glyph.italic());
@@ -161,6 +167,7 @@ void write_glyphs(Content& content, const PdfFaces& faces, const Sheet& sheet) {
     next_x = glyph.x_dots + glyph.width_dots;
   }
   content.close_string();
+  return soft;
 }
 
 // Each soft font character the page shows is an image once a page,
@@ -206,9 +213,9 @@ PdfPage pdf_page(const Sheet& sheet, const PdfFaces& faces, PaperSize paper) {
   std::vector<Bar> bars;
   out += "0 g\nBT\n";
   for (const pcl::TextRun& run : sheet.runs) write_label(content, faces, run, sheet.left_offset_dots, bars);
-  write_glyphs(content, faces, sheet);
+  bool soft = write_glyphs(content, faces, sheet);
   out += "ET\n";
-  write_soft_glyphs(out, page, sheet);
+  if (soft) write_soft_glyphs(out, page, sheet);
   for (const pcl::UnderlineStroke& stroke : sheet.underlines) {
     bars.push_back(underline_bar(stroke, sheet.left_offset_dots));
   }

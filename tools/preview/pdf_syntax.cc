@@ -92,6 +92,17 @@ std::string pdf_number(double value) {
   return out;
 }
 
+void append_escaped_code(std::string& out, uint16_t code) {
+  for (char byte : {static_cast<char>(code >> 8), static_cast<char>(code & 0xff)}) {
+    if (byte == '\r') {
+      out += "\\r";
+      continue;
+    }
+    if (!plain_in_string(byte)) out += '\\';
+    out += byte;
+  }
+}
+
 std::string pdf_text_string(std::string_view utf8) {
   bool plain = true;
   for (char c : utf8) plain = plain && c >= 0x20 && c < 0x7f;

@@ -17,19 +17,17 @@ std::string pdf_number(double value);
 /// A two-byte character code inside a literal string "(...)": the bytes
 /// that would end the string or start an escape are escaped, and a
 /// carriage return, which a reader would take for a line feed. Called for
-/// every character of a page, so written here to be inlined.
-inline void append_code_byte(std::string& out, char byte) {
-  if (byte == '(' || byte == ')' || byte == '\\') {
-    out += '\\';
-  } else if (byte == '\r') {
-    out += "\\r";
-    return;
-  }
-  out += byte;
-}
+/// every character of a page, so the usual case is written here to be
+/// inlined.
+void append_escaped_code(std::string& out, uint16_t code);
+inline bool plain_in_string(char byte) { return byte != '(' && byte != ')' && byte != '\\' && byte != '\r'; }
 inline void append_code(std::string& out, uint16_t code) {
-  append_code_byte(out, static_cast<char>(code >> 8));
-  append_code_byte(out, static_cast<char>(code & 0xff));
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  if (plain_in_string(bytes[0]) && plain_in_string(bytes[1])) {
+    out.append(bytes, 2);
+  } else {
+    append_escaped_code(out, code);
+  }
 }
 
 /// Text for the document's information (its title): a literal string of
