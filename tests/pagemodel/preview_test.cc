@@ -345,7 +345,7 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
 TEST_F(Preview, PdfIsTheSameFileTwiceWithAFixedDate) {
   SKIP_WITHOUT_CAIRO();
   // Sheets enough to be compressed side by side.
-  std::string path = job(numbered_lines(2000, "line"), {"-d", "-m1"});
+  std::string path = job(numbered_lines(4000, "line"), {"-d", "-m1"});
   ASSERT_EQ(preview(path + " -o " + dir.path() + "/first.pdf").status, 0);
   ASSERT_EQ(preview(path + " -o " + dir.path() + "/second.pdf").status, 0);
   std::string first = contents(dir.path() + "/first.pdf");

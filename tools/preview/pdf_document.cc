@@ -62,6 +62,17 @@ class PageLabels {
   int last_ = -1;
 };
 
+// Pages are compressed a few at a time: handing each over on its own
+// costs the reading thread more than the compressing.
+constexpr std::size_t pages_a_batch = 8;
+constexpr std::size_t bytes_a_batch = 512 * 1024;
+
+struct Batch {
+  std::vector<std::vector<PrintedPage>> printed;  ///< a sheet's pages, blank ones first
+  std::vector<PdfPage> pages;                     ///< the sheet's own, one a sheet
+  std::size_t bytes = 0;
+};
+
 std::string media_box(PaperSize paper) {
   return "/MediaBox[0 0 " + pdf_number(paper.width) + " " + pdf_number(paper.height) + "]";
 }
@@ -77,6 +88,7 @@ struct PdfDocument::Impl {
   std::vector<uint32_t> pages;
   std::array<FaceUse, face_slots> uses;
   PageLabels labels;
+  Batch batch;  ///< sheets drawn, to be compressed
   bool finished = false;
   OrderedWork work;  ///< last: stopped before what it writes into goes
 
@@ -127,6 +139,27 @@ struct PdfDocument::Impl {
     file.object(page, dictionary + "/Contents " + std::to_string(stream) + " 0 R>>");
   }
 
+  // The sheets drawn so far go to a worker, and are written in their turn.
+  void hand_over_batch() {
+    if (batch.pages.empty()) return;
+    auto taken = std::make_shared<Batch>(std::move(batch));
+    batch = Batch{};
+    work.add([taken] {
+      for (PdfPage& page : taken->pages) compress(page);
+    },
+             [this, taken] { write_batch(*taken); }, taken->bytes);
+  }
+
+  void write_batch(const Batch& written) {
+    for (std::size_t i = 0; i < written.pages.size() && !failure && !file.failed(); ++i) {
+      if (!written.pages[i].compressed) {
+        failure = "cannot compress a page of the PDF";
+        return;
+      }
+      for (const PrintedPage& each : written.printed[i]) write_page(each, written.pages[i]);
+    }
+  }
+
   bool write_fonts() {
     for (std::size_t slot = 0; slot < face_slots; ++slot) {
       FaceUse& use = uses[slot];
@@ -162,20 +195,12 @@ PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::add(const pcl::Sheet& sheet) {
   if (failed()) return;
-  std::vector<PrintedPage> printed = impl_->printed.next(sheet);
-  auto page = std::make_shared<PdfPage>(pdf_page(sheet, *impl_->faces, paper_points(sheet)));
-  std::size_t bytes = page->content.size();
-  for (const PageImage& image : page->images) bytes += image.rows.size();
-  impl_->work.add([page] { compress(*page); },
-                  [this, printed, page] {
-                    if (failed()) return;
-                    if (!page->compressed) {
-                      impl_->failure = "cannot compress a page of the PDF";
-                      return;
-                    }
-                    for (const PrintedPage& each : printed) impl_->write_page(each, *page);
-                  },
-                  bytes);
+  Batch& batch = impl_->batch;
+  batch.printed.push_back(impl_->printed.next(sheet));
+  batch.pages.push_back(pdf_page(sheet, *impl_->faces, paper_points(sheet)));
+  batch.bytes += batch.pages.back().content.size();
+  for (const PageImage& image : batch.pages.back().images) batch.bytes += image.rows.size();
+  if (batch.pages.size() >= pages_a_batch || batch.bytes >= bytes_a_batch) impl_->hand_over_batch();
 }
 
 bool PdfDocument::failed() const { return impl_->failure.has_value() || impl_->file.failed(); }
@@ -183,6 +208,7 @@ bool PdfDocument::failed() const { return impl_->failure.has_value() || impl_->f
 std::optional<std::string> PdfDocument::finish() {
   if (impl_->finished) return impl_->failure;
   impl_->finished = true;
+  impl_->hand_over_batch();
   impl_->work.finish();
   if (!impl_->failure && impl_->pages.empty()) impl_->failure = "the job prints no sheet";
   if (impl_->failure || !impl_->write_fonts()) return impl_->failure;

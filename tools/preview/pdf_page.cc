@@ -33,6 +33,10 @@ class CodeSet {
 };
 
 // The content of one page as it is written, with the text state it is in.
+// Strings are placed relative to the last (Td), and one that goes on along
+// the same baseline in the same face is joined to the last with a shift
+// (TJ); where the reader's pen stands is followed through the rounded
+// numbers written, so no error adds up along a page.
 class Content {
  public:
   Content(const PdfFaces& faces, PdfPage& page) : faces_(faces), page_(page) {}
@@ -41,8 +45,38 @@ class Content {
   /// Starts a string of the slot's face at the size, its characters
   /// spaced so that each advances by step (or as the face says, for none).
   void start_string(FaceSlot slot, double size, double x, double y, double step) {
-    close_string();
     size = rounded(size);
+    double advance = size * declared_width(faces_, slot, '0') / 1000;
+    double spacing = step > 0 ? rounded(step - advance) : 0;
+    if (open_ && step > 0 && slot == slot_ && size == size_ && spacing == spacing_ && y == y_ && x > pen_) {
+      double shift = rounded((pen_ - x) * 1000 / size);
+      out_ += ')';
+      append_number(out_, shift);
+      out_ += '(';
+      pen_ -= shift * size / 1000;
+      return;
+    }
+    close_string();
+    set_face(slot, size, spacing);
+    move_to(x, y);
+    out_ += "[(";
+    open_ = true;
+    y_ = y;
+    pen_ = line_x_;
+    glyph_advance_ = advance + spacing;
+  }
+  void add(uint16_t code) {
+    append_code(out_, code);
+    codes_[slot_index_].add(code, page_.codes[slot_index_]);
+    pen_ += glyph_advance_;
+  }
+  void close_string() {
+    if (open_) out_ += ")]TJ\n";
+    open_ = false;
+  }
+
+ private:
+  void set_face(FaceSlot slot, double size, double spacing) {
     if (slot != slot_ || size != size_) {
       out_ += "/F";
       out_ += static_cast<char>('0' + static_cast<int>(slot));
@@ -50,30 +84,33 @@ class Content {
       append_number(out_, size);
       out_ += " Tf\n";
     }
-    double spacing = step > 0 ? rounded(step - size * declared_width(faces_, slot, '0') / 1000) : 0;
     if (spacing != spacing_) {
       append_number(out_, spacing);
       out_ += " Tc\n";
     }
     slot_ = slot, size_ = size, spacing_ = spacing;
     slot_index_ = static_cast<std::size_t>(slot);
-    out_ += "1 0 0 -1 ";
-    append_number(out_, x);
+  }
+  // The text space is turned upright in the page's, whose y runs down.
+  void move_to(double x, double y) {
+    if (!placed_) {
+      line_x_ = rounded(x), line_y_ = rounded(y);
+      out_ += "1 0 0 -1 ";
+      append_number(out_, line_x_);
+      out_ += ' ';
+      append_number(out_, line_y_);
+      out_ += " Tm";
+      placed_ = true;
+      return;
+    }
+    double dx = rounded(x - line_x_), dy = rounded(y - line_y_);
+    append_number(out_, dx);
     out_ += ' ';
-    append_number(out_, y);
-    out_ += " Tm(";
-    open_ = true;
-  }
-  void add(uint16_t code) {
-    append_code(out_, code);
-    codes_[slot_index_].add(code, page_.codes[slot_index_]);
-  }
-  void close_string() {
-    if (open_) out_ += ")Tj\n";
-    open_ = false;
+    append_number(out_, -dy);
+    out_ += " Td";
+    line_x_ += dx, line_y_ += dy;
   }
 
- private:
   const PdfFaces& faces_;
   PdfPage& page_;
   std::string out_;
@@ -83,6 +120,12 @@ class Content {
   double size_ = -1;
   double spacing_ = 0;
   bool open_ = false;
+  bool placed_ = false;
+  double line_x_ = 0;  ///< where the last string started, as the reader has it
+  double line_y_ = 0;
+  double y_ = 0;       ///< the open string's baseline
+  double pen_ = 0;     ///< where the reader's next character goes
+  double glyph_advance_ = 0;
 };
 
 void append_box(std::string& out, double x, double y, double width, double height) {
