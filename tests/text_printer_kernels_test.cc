@@ -46,7 +46,7 @@ std::string printed(Settings settings, const std::string& content, ScanKernel ke
   platform::Opened<platform::InputFile> opened = system.open_input("dir/f.txt");
   EXPECT_TRUE(opened.file);
   TextInput input(std::move(opened.file));
-  print_text_file(layout, {"dir/f.txt", "f.txt"}, input, kernel);
+  print_text_file(layout, {"dir/f.txt", "f.txt"}, input, nullptr, kernel);
   return std::string(out.buffer.data(), out.used);
 }
 
