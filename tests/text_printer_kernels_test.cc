@@ -19,10 +19,12 @@ namespace kesto::testing {
 namespace {
 
 // Text of short and long lines, with every byte that needs a decision and,
-// now and then, bytes from 0x80 up, UTF-8 sequences among them.
+// now and then, bytes from 0x80 up, UTF-8 sequences among them, and escape
+// sequences of each kind.
 std::string random_listing_text(std::mt19937& random, std::size_t size) {
   static const char* const pieces[] = {"\t", "\n", "\n", "\f", "\r", "\r\n", "\b", "\x1b", "\xC3\xA9",
-                                       "\xE2\x94\x80", "\xE2", "\x80", "\x7f", "  "};
+                                       "\xE2\x94\x80", "\xE2", "\x80", "\x7f", "  ", "\x1b[1m", "\x1b[4;1m",
+                                       "\x1b[m", "\x1b%-12345X", "\x1b(s3B"};
   std::string text;
   while (text.size() < size) {
     unsigned pick = random() % 100;
