@@ -120,13 +120,14 @@ template <class Out>
 
 // A full line wraps before the byte at text, or the file's line end there
 // is the wrap; returns where the loop goes on, or nullptr where print_next
-// decides: before a form feed or a byte that takes no column, and a wrap
-// that would close the half.
+// decides: before a form feed, an ESC (whose sequence may take no column)
+// or a byte that takes no column, and a wrap that would close the half.
 template <class B>
 [[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
   const char c = *text;
   const Next next = next_of<B::encoding>(c);
-  if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
+  if (c == '\f' || c == '\033' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half))
+    return nullptr;
   if (wraps_before(b.line, next)) {
     wrap(b.out, b.line, b.rules);
     // What wraps is no form feed: the new line's field goes first.
@@ -183,8 +184,9 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
   while (b.out.dest <= dest_limit) {
     if (!b.line.wrap_due) {
       if (numbered && b.line.field_due) {
-        // A form feed moves the line, field and all, to the next half first.
-        if (text == end || *text == '\f') break;
+        // A form feed moves the line, field and all, to the next half first;
+        // an ESC may start a terminal sequence, which brings no field.
+        if (text == end || *text == '\f' || *text == '\033') break;
         begin_text(b.out, b.line, s.numbers);
       }
       if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
