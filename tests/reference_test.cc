@@ -208,7 +208,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
       {"-e: styles, wraps, the cap, form feeds, CR, tabs and terminal styles", {"-e", "-l"},
        "xBBy IIz B\n" + std::string(100, 'B') + "\nI\tI\rB\bI\fBB\033[4mIx\033[0mB\r\r\nBIB\r\n" + std::string(20, 'I') + "\r\n"},
       {"-e -u: styles inside and around PC-8 runs", {"-e", "-u"},
-       "\xE2\x94\x80" "B\xE2\x94\x80I\xC3\xA9" "B\xE4\xB8\xAD\n\xEF\xBB\xBF" "B"},
+       "\xEF\xBB\xBF" "B\xE2\x94\x80" "B\xE2\x94\x80I\xC3\xA9" "B\xE4\xB8\xAD\n\xEF\xBB\xBF" "B"},
       {"-e: screens in their stretches", {"-e", "-s"}, "aBBcIIx" + std::string(200, 'B') + "\r\nI\0B"},
       {"-e -u: screens", {"-e", "-s", "-u"}, "\xEF\xBB\xBF" "B\xE2\x94\x80" "B\xC3\xA9I" + std::string(100, 'I')},
       {"-l -u: characters of both sets, control bytes at a line's start, wraps", {"-l", "-u"},
