@@ -167,7 +167,9 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_KESTO_DESCRIPTION "${kesto_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
   if(TARGET kesto-preview)
     list(APPEND CPACK_COMPONENTS_ALL preview)
-    list(APPEND kesto_suggests kesto-preview)
+    # A printer that reads no PCL gets its job as a PDF that kesto-preview
+    # draws.
+    set(CPACK_DEBIAN_KESTO_PACKAGE_RECOMMENDS "cups-client, kesto-preview")
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME kesto-preview)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SECTION graphics)
     set(CPACK_DEBIAN_PREVIEW_PACKAGE_SUGGESTS kesto)

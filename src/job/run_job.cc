@@ -69,8 +69,9 @@ bool job_to_terminal(Job& job) {
   return true;
 }
 
-int print_job(Job& job, int argc, char** argv) {
-  SettingsOutcome settings = read_settings(job, argc, argv);
+// --version, --help and -e? are answered without a job: their status, or
+// nothing when the settings ask for a job.
+std::optional<int> answer_question(Job& job, const SettingsOutcome& settings) {
   if (settings.request == SettingsOutcome::version) {
     std::fputs("Kesto, version " KESTO_VERSION "\n", job.messages);
     return 0;
@@ -80,37 +81,27 @@ int print_job(Job& job, int argc, char** argv) {
     list_options(job, job.messages);
     return 0;
   }
-  if (settings.request == SettingsOutcome::run && lists_languages(job.settings)) {
-    if (std::optional<std::string> why = load_highlighter(job)) {
-      report(job, *why);
-      return exit_usage;
-    }
-    print_languages(job);
-    return 0;
-  }
-  // The job stream holds nothing but the job; a count sends it nowhere.
-  if (settings.request == SettingsOutcome::run && !job.settings.count_only) {
-    job.output_kind = job.system.output_kind(job.settings.output_name);
-    if (job.output_kind == platform::OutputKind::standard_output) job.messages = job.console.err;
-  }
-  print_banner(job.messages);
-  if (settings.request == SettingsOutcome::usage_error) {
-    report_usage_error(job, settings);
-    return exit_usage;
-  }
-  if (job_to_terminal(job)) return exit_usage;
-
+  if (settings.request != SettingsOutcome::run || !lists_languages(job.settings)) return std::nullopt;
   if (std::optional<std::string> why = load_highlighter(job)) {
     report(job, *why);
     return exit_usage;
   }
+  print_languages(job);
+  return 0;
+}
+
+// What the settings decide of the job, once they are read and checked.
+void set_up_job(Job& job) {
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
                job.settings.a4_paper != 0, job.settings.utf8 != 0, job.settings.copies,
                highlighting(job.settings)};
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.layout.range.asked = read_sheet_numbers(job.settings.sheet_range).value_or(SheetRange{});
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
+}
 
+// Every argument searched before anything is written, then printed.
+int print_found_files(Job& job, const SettingsOutcome& settings, char** argv) {
   std::vector<FileArgument> arguments = find_file_arguments(job, settings.retained, argv);
   if (!job.settings.count_only && output_is_input(job, arguments)) {
     report(job, std::string("the output ") + job.settings.output_name + " is also an input; nothing was written");
@@ -123,6 +114,28 @@ int print_job(Job& job, int argc, char** argv) {
     return exit_nothing_printed;
   }
   return finish_job(job);
+}
+
+int print_job(Job& job, int argc, char** argv) {
+  SettingsOutcome settings = read_settings(job, argc, argv);
+  if (std::optional<int> answered = answer_question(job, settings)) return *answered;
+  // The job stream holds nothing but the job; a count sends it nowhere.
+  if (settings.request == SettingsOutcome::run && !job.settings.count_only) {
+    job.output_kind = job.system.output_kind(job.settings.output_name);
+    if (job.output_kind == platform::OutputKind::standard_output) job.messages = job.console.err;
+  }
+  print_banner(job.messages);
+  if (settings.request == SettingsOutcome::usage_error) {
+    report_usage_error(job, settings);
+    return exit_usage;
+  }
+  if (job_to_terminal(job)) return exit_usage;
+  if (std::optional<std::string> why = load_highlighter(job)) {
+    report(job, *why);
+    return exit_usage;
+  }
+  set_up_job(job);
+  return print_found_files(job, settings, argv);
 }
 
 }  // namespace

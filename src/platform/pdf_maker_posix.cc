@@ -32,16 +32,9 @@ bool is_program(const std::string& path) {
 std::optional<std::string> find_preview() {
   if (std::optional<std::string> dir = program_directory(); dir && is_program(*dir + "/" + preview_name))
     return *dir + "/" + preview_name;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/bin:/usr/bin";
-  for (std::string::size_type start = 0;;) {
-    std::string::size_type end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + preview_name;
-    if (is_program(candidate)) return candidate;
-    if (end == std::string::npos) return std::nullopt;
-    start = end + 1;
-  }
+  FoundProgram found = find_on_path(preview_name);
+  if (found.error != 0) return std::nullopt;
+  return found.path;
 }
 
 // kesto-preview --pdf -o - - on the given descriptors (errors < 0: this

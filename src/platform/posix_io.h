@@ -24,6 +24,13 @@ TemporaryPlace temporary_place();
 /// A temporary file in dir that has no name (or lost it at once), open for
 /// reading and writing; -1 with errno when none can be made.
 int make_temporary_file(const std::string& dir);
+/// A program found on PATH: its path, or why there is none (ENOENT, or
+/// EACCES for one that may not be run).
+struct FoundProgram {
+  std::string path;
+  int error = 0;
+};
+FoundProgram find_on_path(const std::string& name);
 /// The directory of the running program, symbolic links resolved.
 std::optional<std::string> program_directory();
 

@@ -20,30 +20,11 @@
 namespace kesto::platform::native {
 namespace {
 
-struct FoundProgram {
-  std::string path;
-  std::optional<OutputFailure> failure;
-};
-
-// lp as execvp would find it, but looked up now rather than at the end.
-FoundProgram find_lp() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/bin:/usr/bin";
-  int error = ENOENT;
-  for (std::string::size_type start = 0;;) {
-    std::string::size_type end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string candidate = (dir.empty() ? "." : dir) + "/lp";
-    struct stat st;
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      if (::access(candidate.c_str(), X_OK) == 0) return {candidate, std::nullopt};
-      error = EACCES;
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  OutputFailure::Why why = error == ENOENT ? OutputFailure::no_spooler : OutputFailure::spooler_not_runnable;
-  return {{}, OutputFailure{why, error_of(error), {}}};
+// lp, or why the spooler cannot be had.
+std::optional<OutputFailure> lp_failure(const FoundProgram& lp) {
+  if (lp.error == 0) return std::nullopt;
+  OutputFailure::Why why = lp.error == ENOENT ? OutputFailure::no_spooler : OutputFailure::spooler_not_runnable;
+  return OutputFailure{why, error_of(lp.error), {}};
 }
 
 }  // namespace
@@ -91,8 +72,8 @@ class PosixSpooler final : public SpoolerProcess {
 Opened<SpoolerProcess, OutputFailure> open_spooler() {
   // A write to the job's file never breaks a pipe, but the messages may.
   ::signal(SIGPIPE, SIG_IGN);
-  FoundProgram lp = find_lp();
-  if (lp.failure) return {nullptr, *lp.failure};
+  FoundProgram lp = find_on_path("lp");
+  if (std::optional<OutputFailure> failure = lp_failure(lp)) return {nullptr, *failure};
   TemporaryPlace place = temporary_place();
   int fd = make_temporary_file(place.directory);
   if (fd < 0) return {nullptr, {OutputFailure::temporary_file, error_of(errno), place}};

@@ -92,7 +92,7 @@ check_package() {
 }
 
 check_package "$kesto_deb" kesto text kesto PCL
-expect_field Recommends cups-client
+if [ -n "$preview_deb" ]; then expect_field Recommends "cups-client, kesto-preview"; else expect_field Recommends cups-client; fi
 # kesto needs the C library (and the C++ runtime only where it is not
 # linked in, as in a sanitizer build), never what kesto-preview draws with.
 case $(field Depends) in *libc6*) ;; *) fail "kesto's Depends lacks the C library: $(field Depends)" ;; esac
