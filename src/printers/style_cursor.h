@@ -28,17 +28,22 @@ class StyleCursor {
     changes_ = changes;
     next_ = 0;
     line_style_ = TextStyle::regular;
+    due_ = due();
   }
   /// The offset of the next change not yet reached, or no_change.
   uint32_t next_change() const { return next_ < changes_.size() ? changes_[next_].offset : no_change; }
   /// The line's style from the byte at offset on is due; nothing is written.
   void move_to(uint32_t offset) {
     while (next_ < changes_.size() && changes_[next_].offset <= offset) line_style_ = changes_[next_++].style;
+    due_ = due();
   }
   /// The file's own terminal sequences ask for this from here on.
-  void set_terminal(TerminalStyle style) { terminal_ = style; }
+  void set_terminal(TerminalStyle style) {
+    terminal_ = style;
+    due_ = due();
+  }
   /// Before a byte of the text is written: the printer in the style due.
-  void show(OutputStream& out) { set(out, due()); }
+  void show(OutputStream& out) { set(out, due_); }
   /// Before the byte at offset is written: the style it prints in.
   void reach(OutputStream& out, uint32_t offset) {
     move_to(offset);
@@ -50,7 +55,7 @@ class StyleCursor {
   /// style due again.
   void pause(OutputStream& out) { set(out, {}); }
   /// Nothing but regular text is due, and the printer is in it.
-  bool plain() const { return printed_ == FontStyle{} && due() == FontStyle{}; }
+  bool plain() const { return printed_ == FontStyle{} && due_ == FontStyle{}; }
 
  private:
   FontStyle due() const {
@@ -58,7 +63,9 @@ class StyleCursor {
             .italic = line_style_ == TextStyle::italic,
             .underline = terminal_.underline};
   }
+  // Inline up to the test: most calls find the printer in the style.
   void set(OutputStream& out, FontStyle style) {
+    if (style == printed_) return;
     put_font_style(out, printed_, style);
     printed_ = style;
   }
@@ -67,6 +74,7 @@ class StyleCursor {
   std::size_t next_ = 0;
   TextStyle line_style_ = TextStyle::regular;  ///< the line's style at the bytes reached
   TerminalStyle terminal_;
+  FontStyle due_;      ///< the line's and the terminal's together
   FontStyle printed_;  ///< the style the printer is in
 };
 

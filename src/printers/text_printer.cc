@@ -126,9 +126,9 @@ template <class B>
 [[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
   const char c = *text;
   const Next next = next_of<B::encoding>(c);
-  if (c == '\f' || c == '\033' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half))
-    return nullptr;
+  if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
   if (wraps_before(b.line, next)) {
+    if (c == '\033') return nullptr;
     wrap(b.out, b.line, b.rules);
     // What wraps is no form feed: the new line's field goes first.
     if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
@@ -163,6 +163,15 @@ template <class B>
   return nullptr;
 }
 
+// With -l, whether a line's field waits for what comes after the byte: a
+// form feed moves the line, field and all, to the next half first; an ESC
+// may start a terminal sequence, which brings no field. One test of a bit
+// for both, as a line's first byte is most often neither.
+constexpr bool delays_field(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 && ((uint32_t{1} << '\f' | uint32_t{1} << '\033') >> b & 1) != 0;
+}
+
 // The bulk of a listing, with its state held in locals: runs of ordinary
 // bytes, short tabs, the line ends that do not close the half and the
 // wraps before a next character, while the output buffer has room for a
@@ -184,9 +193,7 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
   while (b.out.dest <= dest_limit) {
     if (!b.line.wrap_due) {
       if (numbered && b.line.field_due) {
-        // A form feed moves the line, field and all, to the next half first;
-        // an ESC may start a terminal sequence, which brings no field.
-        if (text == end || *text == '\f' || *text == '\033') break;
+        if (text == end || delays_field(*text)) break;
         begin_text(b.out, b.line, s.numbers);
       }
       if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
