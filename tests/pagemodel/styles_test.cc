@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -331,6 +332,56 @@ TEST(HighlightedFixtures, KnownKeywordsBoldCommentsItalicAndTheSameTextAsWithout
         }
       }
     }
+  }
+}
+// The job less the styles that -e writes.
+std::string without_styles(std::string job) {
+  for (const char* style : {"\033(s3T", "\033(s3B", "\033(s0B", "\033(s1S", "\033(s0S"})
+    for (std::size_t at; (at = job.find(style)) != std::string::npos;) job.erase(at, std::strlen(style));
+  return job;
+}
+
+TEST(HighlightedFixtures, OddFilesPrintEveryByteTheyPrintWithout) {
+  auto arrange = with_built_module();
+  testing::FakeSystem probe;
+  arrange(probe);
+  if (probe.modules.empty()) GTEST_SKIP() << "cannot load " << KESTO_HIGHLIGHT_MODULE_FILE;
+  std::string every_byte;
+  for (int i = 0; i < 40 * 256; ++i) every_byte += static_cast<char>(i * 7 % 256);
+  const std::string c_line = "int x = 1; /* a comment */ if (x) return \"s\"; ";
+  std::string long_line;
+  while (long_line.size() < 300000) long_line += c_line;
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<File> files;
+  };
+  const Case cases[] = {
+      {"a binary file", {}, {{"a.out.c", every_byte}}},
+      {"a binary file with -u -l", {"-u", "-l"}, {{"a.out.c", every_byte}}},
+      {"an empty file among others", {}, {{"empty.c", ""}, {"b.c", c_line + "\n"}}},
+      {"CR LF line ends", {"-l"}, {{"dos.c", "/* one */\r\nint x;\r\n\r\n\tif (x)\r\n"}}},
+      {"NUL bytes", {}, {{"nul.c", std::string("int\0x; /* a\0b */\n\0\0return 0;\n", 30)}}},
+      {"a line of 300 KB, past the module's cap", {"-v", "-x"}, {{"long.c", long_line + "\nint y;\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool highlight) {
+      testing::FakeSystem system;
+      arrange(system);
+      std::vector<std::string> words = c.options;
+      if (highlight) words.push_back("-e");
+      words.push_back("-ojob.pcl");
+      for (const File& f : c.files) {
+        system.add_file(f.name, f.content);
+        words.push_back(f.name);
+      }
+      return testing::run_kesto(system, words);
+    };
+    testing::RunResult plain = run(false), styled = run(true);
+    EXPECT_EQ(styled.status, plain.status);
+    EXPECT_EQ(styled.status, 0);
+    EXPECT_TRUE(testing::same_bytes(plain.pcl, without_styles(styled.pcl)));
   }
 }
 #endif
