@@ -9,14 +9,18 @@
 // the file's own, each once and in order: decoding made no escape sequence.
 // With -l the fields read back from paper number the file's lines 1, 2, 3
 // and so on, every row of text has one, and nothing of the text lands in
-// them.
+// them. Terminal sequences (ESC [ ...) print nothing, and a universal exit
+// never reaches the printer as one: with -e, whose fake module styles a
+// line's 'B' bold and 'I' italic, the job is still the reference's.
 //
 // Input: three bytes of option choices, one of padding and paper choice,
 // one of text choices, then the file. The padding puts the file's bytes
 // across the 64 KiB blocks in which the printers read; without padding, the
 // choice byte's low bits ask for A4 paper and for a long file name with
 // control characters. The text choices: -u, UTF-8 in the file name, UTF-8
-// in the tab name, and -l; its high bits pick one of the odd tab names.
+// in the tab name, and -l; bits 4 to 6 pick one of the odd tab names, and
+// the high bit asks for -e (the file then named as C, which the fake
+// module knows).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,10 +32,12 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "fake_highlight_module.h"
 #include "fake_system.h"
 #include "job/run_job.h"
 #include "pcl/page_model.h"
 #include "pcl/symbol_sets.h"
+#include "printers/terminal_sequences.h"
 #include "reference_printer.h"
 
 namespace {
@@ -69,6 +75,7 @@ struct Options {
   kesto::Settings expected;  // only the fields the checks need
   int copies = 1;
   bool missing_file = false;
+  bool highlight = false;
   std::string path = "in.txt";
 };
 
@@ -120,6 +127,12 @@ Options choose_options(const uint8_t* c) {
   o.words.push_back("-t" + std::to_string(s.tab_size));
   o.words.push_back("-m" + std::to_string(s.tab_start));
   o.words.push_back("-b" + std::to_string(s.paper_bin));
+  if (c[4] & 0x80) {
+    o.words.emplace_back("-e");
+    s.highlight = "";
+    o.highlight = true;
+    o.path.replace(o.path.size() - 4, 4, ".c");
+  }
   o.copies = 1 + (c[2] >> 7) + (c[0] >> 7);
   o.missing_file = (c[2] >> 4) == 15;
   return o;
@@ -158,6 +171,17 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == what[0] && starts_at(text, i, what)) ++n;
   return n;
+}
+
+// Whether the sequence stands in the job other than as text: its ESC not
+// the one byte of transparent print data (ESC &p1X) that shows it.
+bool reaches_as_command(const std::string& pcl, const std::string& sequence) {
+  const std::string shown = "\033&p1X";
+  for (std::size_t at = 0; at < pcl.size(); ++at)
+    if (pcl[at] == sequence[0] && starts_at(pcl, at, sequence) &&
+        (at < shown.size() || !starts_at(pcl, at - shown.size(), shown)))
+      return true;
+  return false;
 }
 
 // Line ends between two margin sequences never pass the half's limit. Only
@@ -306,23 +330,23 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
         if (at == pcl.size()) fail("a screen without its heading, or out of order");
         at += heading.size();
       }
-  } else if (!s.utf8) {
-    // With -l a backspace at the text's first column is left out.
-    std::string ordinary;
-    for (char c : delivered_text(raw))
-      if (c != '\n' && c != '\f' && c != '\t' && !(s.line_numbers && c == '\b')) ordinary += c;
-    std::string all;
-    for (int k = 0; k < o.copies; ++k) all += ordinary;
-    if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
   } else {
+    // Every byte of the file but its terminal sequences (with -u every
+    // character, as the byte that prints it), in order; with -l a backspace
+    // at the text's first column is left out.
     std::string printed;
-    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true))
+    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, s.utf8))
       if (!(s.line_numbers && p.byte == '\b')) printed += static_cast<char>(p.byte);
     std::string all;
     for (int k = 0; k < o.copies; ++k) all += printed;
-    if (!is_subsequence(all, pcl)) fail("characters of the file are missing from the job");
-    check_characters_on_paper(o, raw, pcl);
+    if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
+    if (s.utf8) check_characters_on_paper(o, raw, pcl);
   }
+  if (!s.screen_mode && reaches_as_command(pcl, kesto::universal_exit)) fail("a universal exit reached the printer");
+  // An ESC that passes as it always has may stand before a '[' that a
+  // dropped sequence left after it (ESC ESC [ m [).
+  if (!s.screen_mode && count_of(delivered_text(raw), "\033\033") == 0 && count_of(pcl, "\033[") != 0)
+    fail("a terminal sequence reached the printer");
   if (!s.screen_mode && s.line_numbers) check_line_numbers_on_paper(o, raw, pcl);
   // A screen line's bytes go out raw, so a CR LF that the file delivers (from
   // CR CR LF) would be counted as a line end of the layout.
@@ -340,10 +364,16 @@ std::size_t padding(uint8_t code) {
 constexpr int64_t clock_start = 1700000000;
 constexpr int64_t clock_step = 41;
 
+// With -e the fake module styles a line's first 16 bytes and reads lines of
+// up to 64 bytes whole.
+constexpr std::size_t styled_bytes = 16;
+constexpr uint32_t module_line_cap = 64;
+
 // The job the reference printer works out for the same files and clock.
 std::string reference(const Options& o, const std::string& raw, const std::string& path) {
   // A missing file is reported and leaves no trace in the job.
-  std::vector<kesto::testing::ReferenceFile> files(o.copies, {path, path, raw, true, std::nullopt});
+  std::vector<kesto::testing::ReferenceFile> files(o.copies, {path, path, raw, true, std::nullopt,
+                                                              o.highlight ? styled_bytes : 0});
   int64_t next = clock_start;
   return kesto::testing::reference_job(o.expected, files, [&] {
     kesto::testing::ReferenceStamp stamp = kesto::testing::reference_stamp(next);
@@ -362,6 +392,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = o.path;
   kesto::testing::FakeSystem system;
   system.add_file(path, raw);
+  kesto::testing::FakeHighlightModule module;
+  module.table.line_cap = module_line_cap;
+  module.styled_bytes = styled_bytes;
+  module.install(system);
   system.clock = kesto::testing::stepping_clock(clock_start, clock_step);
 
   std::vector<std::string> words = {"kesto", "-ojob.pcl"};

@@ -70,12 +70,73 @@ std::size_t sequence_length(const std::string& text, std::size_t i) {
 
 // What a piece of text turns into: one of the five bytes that move the
 // carriage or the layout, a control byte that goes out as it is, or a
-// printed character, one column, in its symbol set.
+// printed character, one column, in its symbol set; in a text file also a
+// terminal sequence, which prints nothing and leaves bold and underline as
+// it says, or the ESC of a universal exit, shown as a character.
 struct Piece {
-  enum Kind { special, control, printed } kind;
+  enum Kind { special, control, printed, sequence, shown } kind;
   unsigned char byte;
   bool pc8 = false;
+  std::size_t at = 0;  // where it starts in the text
+  // For a sequence: what it leaves.
+  bool bold = false;
+  bool underline = false;
 };
+
+// A number of a terminal sequence's parameter; an empty one is 0.
+long long parameter_value(const std::string& digits) {
+  long long value = 0;
+  for (char d : digits) value = std::min(value * 10 + (d - '0'), 1000000000LL);
+  return value;
+}
+
+// The parameters of a select graphic rendition, each "value[:sub...]",
+// applied in order to bold and underline: 0 neither, 1 bold, 22 not, 4
+// underlined unless its first sub-parameter is 0, 24 not; a colour (38,
+// 48, 58 without sub-parameters) takes the values after it: 5 and one, or
+// 2 and three.
+void apply_rendition(const std::string& parameters, bool& bold, bool& underline) {
+  std::vector<std::vector<std::string>> fields(1, std::vector<std::string>(1));
+  for (char c : parameters) {
+    if (c == ';')
+      fields.emplace_back(1);
+    else if (c == ':')
+      fields.back().emplace_back();
+    else
+      fields.back().back() += c;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    long long value = parameter_value(fields[i][0]);
+    bool has_sub = fields[i].size() > 1;
+    if ((value == 38 || value == 48 || value == 58) && !has_sub) {
+      if (++i < fields.size()) {
+        long long mode = parameter_value(fields[i][0]);
+        i += mode == 5 ? 1 : mode == 2 ? 3 : 0;
+      }
+      continue;
+    }
+    if (value == 0) bold = underline = false;
+    if (value == 1) bold = true;
+    if (value == 22) bold = false;
+    if (value == 4) underline = !has_sub || parameter_value(fields[i][1]) != 0;
+    if (value == 24) underline = false;
+  }
+}
+
+// At text[i], an ESC: a terminal sequence (ESC [, parameter and
+// intermediate bytes, a final byte; a byte of none of these ends it there,
+// unread), whose end it returns, or 0.
+std::size_t terminal_sequence(const std::string& text, std::size_t i, bool& bold, bool& underline) {
+  if (i + 1 >= text.size() || text[i + 1] != '[') return 0;
+  std::size_t end = i + 2;
+  auto in = [&](std::size_t k, int low, int high) { return k < text.size() && text[k] >= low && text[k] <= high; };
+  while (in(end, 0x20, 0x3f)) ++end;
+  if (!in(end, 0x40, 0x7e)) return end;
+  std::string parameters = text.substr(i + 2, end - i - 2);
+  if (text[end] == 'm' && parameters.find_first_not_of("0123456789;:") == std::string::npos)
+    apply_rendition(parameters, bold, underline);
+  return end + 1;
+}
 
 bool special_byte(unsigned char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b'; }
 
@@ -95,12 +156,22 @@ Piece printed_character(char32_t c) {
 
 // Without -u every byte is a printed character, as the printer shows it,
 // control bytes too. With -u the text is UTF-8, and what is not is one
-// Windows Latin 1 character a byte; a control byte takes no column.
-std::vector<Piece> pieces_of(const std::string& text, bool utf8) {
+// Windows Latin 1 character a byte; a control byte takes no column. With
+// escapes (a text file's text) terminal sequences and the universal exit's
+// ESC are pieces of their own; any other ESC is a byte as before.
+std::vector<Piece> pieces_of(const std::string& text, bool utf8, bool escapes = false) {
   std::vector<Piece> pieces;
+  bool bold = false, underline = false;
   for (std::size_t i = 0; i < text.size();) {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (special_byte(b)) {
+    const std::size_t start = i;
+    if (escapes && b == 0x1b && text.compare(i, 9, "\033%-12345X") == 0) {
+      pieces.push_back({Piece::shown, b});
+      ++i;
+    } else if (std::size_t end = escapes && b == 0x1b ? terminal_sequence(text, i, bold, underline) : 0; end > 0) {
+      pieces.push_back({Piece::sequence, b, false, 0, bold, underline});
+      i = end;
+    } else if (special_byte(b)) {
       pieces.push_back({Piece::special, b});
       ++i;
     } else if (!utf8) {
@@ -118,6 +189,7 @@ std::vector<Piece> pieces_of(const std::string& text, bool utf8) {
       pieces.push_back(printed_character(latin_1_character(b)));
       ++i;
     }
+    pieces.back().at = start;
   }
   return pieces;
 }
@@ -175,6 +247,27 @@ Derived derive(Settings s) {
   return {s, top};
 }
 
+// How the printer prints text: bold, italic, underlined. The layout's own
+// text prints in the plain look.
+struct Look {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool operator==(const Look&) const = default;
+};
+
+// From one look to another: what ends, then what begins.
+std::string look_change(Look from, Look to) {
+  std::string change;
+  if (from.bold && !to.bold) change += "\033(s0B";
+  if (from.italic && !to.italic) change += "\033(s0S";
+  if (from.underline && !to.underline) change += "\033&d@";
+  if (to.bold && !from.bold) change += "\033(s3B";
+  if (to.italic && !from.italic) change += "\033(s1S";
+  if (to.underline && !from.underline) change += "\033&dD";
+  return change;
+}
+
 // The state of one job as the rules describe it.
 struct Printer {
   Settings s;
@@ -193,11 +286,19 @@ struct Printer {
   bool filled = false;
   // The last characters written were PC-8 ones, after the switch to it.
   bool in_pc8 = false;
+  Look printed{};  // the look the printer is in
 
-  void put_printed(const Piece& piece) {
+  void set_look(Look look) {
+    job += look_change(printed, look);
+    printed = look;
+  }
+
+  // The symbol set first, then the look, then the character.
+  void put_printed(const Piece& piece, Look look = {}) {
     if (piece.pc8 && !in_pc8) job += "\033(10U";
     if (!piece.pc8) end_pc8();
     in_pc8 = piece.pc8;
+    set_look(look);
     job += static_cast<char>(piece.byte);
   }
 
@@ -257,7 +358,7 @@ struct Printer {
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
     job += "\033(s1p0s8b14v4148T";
     job += rendered(name_pieces(s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name, s.utf8));
-    job += "\033(s0p0s0b17H\033&f1S";
+    job += "\033(s0p0s0b17H" + std::string(s.highlight != nullptr ? "\033(s3T" : "") + "\033&f1S";
   }
 
   void divider() {
@@ -276,6 +377,7 @@ struct Printer {
   // Something is to be printed: a closed half is followed by the next one.
   void more() {
     if (!half_closed) return;
+    set_look({});
     half_closed = filled = false;
     if (page_no % 2 != 0) {
       job += margins(172, 92);
@@ -290,6 +392,7 @@ struct Printer {
 
   void form_feed() {
     end_pc8();
+    set_look({});
     if (half_closed && filled) {
       filled = false;  // the line end before it has ended the half
       return;
@@ -300,6 +403,7 @@ struct Printer {
 
   void new_line() {
     end_pc8();
+    set_look({});
     more();
     if (line_no + 1 > s.lines_per_half) {
       close_half(true);
@@ -369,6 +473,36 @@ struct LineNumbering {
   }
 };
 
+// With -e, the style of every byte of the text by the fake module's rule:
+// within a line's first styled bytes 'B' bold, 'I' italic, others regular;
+// past them regular. The module does not see the line's end, nor a CR
+// before it, which goes on in the style of the byte before it.
+std::string line_styles(const std::string& line, std::size_t styled) {
+  auto style_of = [](char c) { return c == 'B' || c == 'I' ? c : ' '; };
+  std::size_t seen = line.size();
+  if (seen > 0 && line.back() == '\r') --seen;
+  std::size_t limit = std::min(seen, styled);
+  std::string styles(line.size(), ' ');
+  for (std::size_t o = 0; o < line.size(); ++o) {
+    if (o < limit)
+      styles[o] = style_of(line[o]);
+    else if (limit == seen && limit > 0)
+      styles[o] = style_of(line[limit - 1]);
+  }
+  return styles;
+}
+
+std::string highlight_styles(const std::string& text, std::size_t styled) {
+  std::string styles;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    styles += line_styles(text.substr(start, end - start), styled);
+    if (end < text.size()) styles += ' ';
+    start = end + 1;
+  }
+  return styles;
+}
+
 void print_text(Printer& p) {
   p.start_file();
   long long tab = std::llabs(p.s.tab_size);
@@ -377,10 +511,14 @@ void print_text(Printer& p) {
   bool numbered = p.s.line_numbers != 0;
   LineNumbering numbers{.on = numbered, .due = numbered};
   auto last_column = [&] { return p.s.max_column - numbers.field(); };
-  // Something of the printed line goes to the printer.
+  // Something of the printed line goes to the printer: the half it goes
+  // on and its field, both in the plain look.
   auto begin = [&] {
     p.more();
-    if (numbers.due) p.job += numbers.next_field();
+    if (numbers.due) {
+      p.set_look({});
+      p.job += numbers.next_field();
+    }
     numbers.due = false;
   };
   auto wrap = [&] {
@@ -389,13 +527,29 @@ void print_text(Printer& p) {
     numbers.due = numbers.on;
   };
   std::string text = delivered(readable(*p.file));
-  if (p.s.utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
-  for (const Piece& piece : pieces_of(text, p.s.utf8)) {
+  bool highlighted = p.s.highlight != nullptr && p.file->styled_bytes > 0;
+  std::string styles = highlighted ? highlight_styles(text, p.file->styled_bytes) : std::string(text.size(), ' ');
+  if (p.s.utf8 && starts_with_byte_order_mark(text)) {
+    text.erase(0, 3);
+    styles.erase(0, 3);
+  }
+  // The look of the byte at a place: its style, and the terminal's bold
+  // and underline.
+  bool bold = false, underline = false;
+  auto look_at = [&](std::size_t at) { return Look{styles[at] == 'B' || bold, styles[at] == 'I', underline}; };
+  for (const Piece& piece : pieces_of(text, p.s.utf8, true)) {
     char c = static_cast<char>(piece.byte);
+    if (piece.kind == Piece::sequence) {
+      p.end_pc8();
+      bold = piece.bold;
+      underline = piece.underline;
+      continue;
+    }
     // Nothing to see: it stays on the line, full or not.
     if (piece.kind == Piece::control) {
       p.end_pc8();
       begin();
+      p.set_look(look_at(piece.at));
       p.job += c;
       continue;
     }
@@ -405,17 +559,25 @@ void print_text(Printer& p) {
       if (c != '\n' && c != '\f') wrap();
       column = 0;
     }
-    if (piece.kind == Piece::printed) {
+    if (piece.kind == Piece::printed || piece.kind == Piece::shown) {
       // After a tab beyond the last column, the character opens a new line.
       if (column > last_column()) wrap();
       begin();
-      p.put_printed(piece);
+      if (piece.kind == Piece::printed) {
+        p.put_printed(piece, look_at(piece.at));
+      } else if (p.s.utf8) {
+        p.put_printed({Piece::printed, '?'}, look_at(piece.at));
+      } else {
+        p.set_look(look_at(piece.at));
+        p.job += "\033&p1X\033";
+      }
       if (++column > last_column()) full = true;
       continue;
     }
     p.end_pc8();
     if (c == '\t') {
       begin();
+      p.set_look(look_at(piece.at));
       do {
         p.job += ' ';
         ++column;
@@ -432,17 +594,22 @@ void print_text(Printer& p) {
     } else if (c == '\r') {
       // With -l, blanks take the carriage on to the text's first column.
       begin();
-      p.job += '\r' + std::string(static_cast<std::size_t>(numbers.field()), ' ');
+      p.set_look(look_at(piece.at));
+      p.job += '\r';
+      if (numbers.on) p.set_look({});
+      p.job += std::string(static_cast<std::size_t>(numbers.field()), ' ');
       column = 0;
     } else if (c == '\b') {
       begin();
       // With -l, never back into the field.
       if (numbers.on && column == 0) continue;
+      p.set_look(look_at(piece.at));
       p.job += '\b';
       if (column > 0) --column;
     }
   }
   p.end_pc8();
+  p.set_look({});
   p.end_file(true);
 }
 
@@ -475,17 +642,30 @@ struct Records {
 };
 
 // With -u a line is UTF-8 on its own; its control bytes go out as they are.
+// With -e the record's stretches of one style, each in its look and read
+// on its own.
 void print_screen_line(Printer& p, const std::string& record, int line) {
   p.more();
   p.job += format("   %2d: ", line);
-  for (const Piece& piece : pieces_of(record.substr(0, record.find('\0')), p.s.utf8)) {
-    if (piece.kind == Piece::printed) {
-      p.put_printed(piece);
-    } else {
-      p.end_pc8();
-      p.job += static_cast<char>(piece.byte);
+  std::string text = record.substr(0, record.find('\0'));
+  bool highlighted = p.s.highlight != nullptr && p.file->styled_bytes > 0;
+  std::string styles = highlighted ? line_styles(text, p.file->styled_bytes) : std::string(text.size(), ' ');
+  for (std::size_t at = 0, end = 0; at < text.size(); at = end) {
+    while (end < text.size() && styles[end] == styles[at]) ++end;
+    Look look{.bold = styles[at] == 'B', .italic = styles[at] == 'I'};
+    p.set_look(look);
+    for (const Piece& piece : pieces_of(text.substr(at, end - at), p.s.utf8)) {
+      if (piece.kind == Piece::printed) {
+        p.put_printed(piece, look);
+      } else {
+        p.end_pc8();
+        p.set_look(look);
+        p.job += static_cast<char>(piece.byte);
+      }
     }
+    p.end_pc8();
   }
+  p.set_look({});
   p.new_line();
 }
 
@@ -555,6 +735,7 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   p.job += "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R";
   if (s.utf8) p.job += "\033(19U";
   p.job += "\033(s0p0s0b17H";
+  if (s.highlight != nullptr) p.job += "\033(s3T";
   p.job += "\033&l" + std::to_string(d.top_margin) + "E";
   p.job += s.duplex ? "\033&l1S" : "\033&l0S";
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
@@ -577,8 +758,13 @@ std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) 
   std::string text = delivered(raw);
   if (utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
   std::vector<PrinterCharacter> printed;
-  for (const Piece& p : pieces_of(text, utf8)) {
+  for (const Piece& p : pieces_of(text, utf8, true)) {
     if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
+    if (p.kind == Piece::sequence) continue;
+    if (p.kind == Piece::shown && utf8) {
+      printed.push_back({SymbolSet::windows_latin_1, '?'});
+      continue;
+    }
     bool pc8 = utf8 ? p.kind == Piece::printed && p.pc8 : true;
     printed.push_back({pc8 ? SymbolSet::pc8 : SymbolSet::windows_latin_1, p.byte});
   }

@@ -30,6 +30,8 @@ constexpr std::string_view bold_weight = "\033(s3B";
 constexpr std::string_view medium_weight = "\033(s0B";
 constexpr std::string_view italic_style = "\033(s1S";
 constexpr std::string_view upright_style = "\033(s0S";
+constexpr std::string_view underline_on = "\033&dD";
+constexpr std::string_view underline_off = "\033&d@";
 
 // A right margin on a dot that is a multiple of 10: with the HMI at
 // 4/120 inch, 10 dots, column n ends at (n + 1) * 10 dots. A dot between
@@ -135,11 +137,22 @@ void put_utf8_line(OutputStream& out, std::string_view line) {
 }
 
 void put_text_style(OutputStream& out, TextStyle from, TextStyle to) {
+  put_font_style(out, font_style_of(from), font_style_of(to));
+}
+
+void put_font_style(OutputStream& out, FontStyle from, FontStyle to) {
   if (from == to) return;
-  if (from == TextStyle::bold) put(out, medium_weight);
-  if (from == TextStyle::italic) put(out, upright_style);
-  if (to == TextStyle::bold) put(out, bold_weight);
-  if (to == TextStyle::italic) put(out, italic_style);
+  if (from.bold && !to.bold) put(out, medium_weight);
+  if (from.italic && !to.italic) put(out, upright_style);
+  if (from.underline && !to.underline) put(out, underline_off);
+  if (to.bold && !from.bold) put(out, bold_weight);
+  if (to.italic && !from.italic) put(out, italic_style);
+  if (to.underline && !from.underline) put(out, underline_on);
+}
+
+void put_control_picture(OutputStream& out, char byte) {
+  put(out, "\033&p1X");
+  put(out, byte);
 }
 
 void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier) {

@@ -169,6 +169,30 @@ enum class TextStyle : uint8_t { regular, bold, italic };
 /// weight (bold, medium) and the style (italic, upright).
 void put_text_style(OutputStream& out, TextStyle from, TextStyle to);
 
+/// How a character of a text file prints: with -e in its style, and as the
+/// file's own terminal sequences ask, bold and underlined; both may make
+/// it bold. All false is the job's own state, in which the layout prints.
+struct FontStyle {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool operator==(const FontStyle&) const = default;
+};
+
+inline FontStyle font_style_of(TextStyle style) {
+  return {.bold = style == TextStyle::bold, .italic = style == TextStyle::italic};
+}
+
+/// From one style to another: what differs of the stroke weight, the
+/// style and the underline (the printer's fixed one, ESC &d0D), what ends
+/// first.
+void put_font_style(OutputStream& out, FontStyle from, FontStyle to);
+
+/// A control byte drawn as its PC-8 picture (ESC as a left arrow): the
+/// transparent print data command for the one byte, which the printer
+/// prints as a character whatever it would mean as a control code.
+void put_control_picture(OutputStream& out, char byte);
+
 /// The shaded rectangle of an index tab, in dots.
 inline constexpr int index_tab_width = 500;
 inline constexpr int index_tab_height = 90;

@@ -31,6 +31,11 @@ class StyledLines {
   };
   /// The next piece; valid until the next call.
   Piece next();
+  /// The printer left the last count bytes of a piece that does not end
+  /// its line (a sequence that the piece's end cuts, at most a few bytes):
+  /// they come again at the start of the next piece, so that the sequence
+  /// is read whole.
+  void keep(std::size_t count) { begin_ -= count; }
 
  private:
   Piece line_up_to(std::size_t end, bool ends_line);

@@ -5,6 +5,12 @@
 // bytes and every byte from 0x80 up, which starts a character of its own;
 // the runs of plain ASCII between them are copied as fast. With -l every
 // printed line starts with its field, and the columns count from the text.
+// An ESC waits for the bytes that say what it starts
+// (printers/terminal_sequences.h): a terminal sequence is read and prints
+// nothing, a universal exit prints as text, anything else passes. With -e
+// the file comes a line at a time with its style changes (StyledLines),
+// and a change cuts the run it falls in; text in a style other than the
+// regular one takes print_next's path, whose Out keeps the style.
 #include "printers/text_printer.h"
 
 #include <algorithm>
@@ -18,12 +24,18 @@
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
+#include "printers/style_cursor.h"
+#include "printers/styled_lines.h"
+#include "printers/terminal_sequences.h"
 #include "printers/text_steps.h"
 
 namespace kesto {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
+// The most bytes that wait for the next block: the start of a universal
+// exit, which is longer than any UTF-8 sequence.
+constexpr std::size_t longest_wait = universal_exit_size - 1;
 
 struct TextState;
 // The bulk of a listing (print_plain_lines), compiled for the kernel chosen.
@@ -34,8 +46,12 @@ struct TextState {
   TextRules rules;
   LineState line{};
   LineNumbers numbers{};  ///< with -l
-  bool more = true;       ///< with -u: the file may hold more bytes than the block
+  bool more = true;       ///< the file may hold more bytes than the block
   PlainLines plain_lines = nullptr;
+  StyleCursor styles{};
+  TerminalSequence terminal{};  ///< the file's terminal sequence being read
+  bool highlighting = false;    ///< -e: the block is a line, or a piece of one, with its changes
+  const char* line_start = nullptr;  ///< with -e: where the changes' offsets count from
 };
 
 // What the bulk loop needs room for in the buffer before it takes on a
@@ -104,14 +120,15 @@ template <class Out>
 
 // A full line wraps before the byte at text, or the file's line end there
 // is the wrap; returns where the loop goes on, or nullptr where print_next
-// decides: before a form feed or a byte that takes no column, and a wrap
-// that would close the half.
+// decides: before a form feed, an ESC (whose sequence may take no column)
+// or a byte that takes no column, and a wrap that would close the half.
 template <class B>
 [[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
   const char c = *text;
   const Next next = next_of<B::encoding>(c);
   if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
   if (wraps_before(b.line, next)) {
+    if (c == '\033') return nullptr;
     wrap(b.out, b.line, b.rules);
     // What wraps is no form feed: the new line's field goes first.
     if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
@@ -146,6 +163,15 @@ template <class B>
   return nullptr;
 }
 
+// With -l, whether a line's field waits for what comes after the byte: a
+// form feed moves the line, field and all, to the next half first; an ESC
+// may start a terminal sequence, which brings no field. One test of a bit
+// for both, as a line's first byte is most often neither.
+constexpr bool delays_field(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 && ((uint32_t{1} << '\f' | uint32_t{1} << '\033') >> b & 1) != 0;
+}
+
 // The bulk of a listing, with its state held in locals: runs of ordinary
 // bytes, short tabs, the line ends that do not close the half and the
 // wraps before a next character, while the output buffer has room for a
@@ -167,8 +193,7 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
   while (b.out.dest <= dest_limit) {
     if (!b.line.wrap_due) {
       if (numbered && b.line.field_due) {
-        // A form feed moves the line, field and all, to the next half first.
-        if (text == end || *text == '\f') break;
+        if (text == end || delays_field(*text)) break;
         begin_text(b.out, b.line, s.numbers);
       }
       if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
@@ -240,7 +265,7 @@ const char* put_decoded(TextState& s, const char* text, const char* end) {
   if (d.length == 0) return text;
   const PrinterCharacter printed = printer_character(d.character);
   const long long width = character_width(printed);
-  LayoutOut out{s.layout};
+  LayoutOut out{s.layout, s.styles};
   if (wraps_before(s.line, Next::character, width)) wrap(out, s.line, s.rules);
   begin_text(out, s.line, s.numbers);
   put_character(out, s.line, printed, width);
@@ -249,23 +274,66 @@ const char* put_decoded(TextState& s, const char* text, const char* end) {
 
 // A form feed ends the half; the next line starts the next one.
 void form_feed(TextState& s) {
+  s.styles.pause(s.layout.out);
   next_half(s.layout);
   s.line.column = 0;
   s.line.wrap_due = false;
   s.line.field_due = s.rules.numbered;
 }
 
-// The byte at text, or a run of ordinary bytes from it; returns where the
-// next decision starts. The column follows the carriage (CR, backspace);
-// with -u a character from 0x80 up prints in its set, and a run of PC-8
-// ones ends before anything else.
+// The ESC at text, when it starts what does not pass as it is; returns
+// where the next decision starts (text itself to wait for more bytes), or
+// nullptr for an ESC that passes.
+const char* print_escape(TextState& s, const char* text, const char* end) {
+  switch (escape_kind(text, end, s.more)) {
+    case EscapeKind::undecided:
+      return text;
+    case EscapeKind::terminal:
+      s.terminal.start();
+      return text + 2;
+    case EscapeKind::universal_exit: {
+      LayoutOut out{s.layout, s.styles};
+      if (wraps_before(s.line, Next::character)) wrap(out, s.line, s.rules);
+      begin_text(out, s.line, s.numbers);
+      put_shown_control(out, s.line, s.rules, *text);
+      return text + 1;  // the rest of it is text
+    }
+    case EscapeKind::other:
+      break;
+  }
+  return nullptr;
+}
+
+// A terminal sequence's bytes from text, which print nothing, up to its
+// final byte, or up to a byte that cannot be in one, which ends it unread
+// and is read again as text; returns where the text goes on.
+const char* read_terminal_sequence(TextState& s, const char* text, const char* end) {
+  while (text < end) {
+    const TerminalSequence::Step step = s.terminal.read(static_cast<unsigned char>(*text));
+    if (step == TerminalSequence::Step::broken) break;
+    ++text;
+    if (step == TerminalSequence::Step::ended) {
+      s.styles.set_terminal(s.terminal.style());
+      break;
+    }
+  }
+  return text;
+}
+
+// The byte at text, or a run of ordinary bytes from it up to cut (where
+// the next style change falls); returns where the next decision starts,
+// text itself where it waits for bytes past end. The column follows the
+// carriage (CR, backspace); with -u a character from 0x80 up prints in its
+// set, and a run of PC-8 ones ends before anything else.
 template <Encoding encoding>
-const char* print_next(TextState& s, const char* text, const char* end) {
+const char* print_next(TextState& s, const char* text, const char* cut, const char* end) {
   const char c = *text;
   if (encoding == Encoding::utf8 && is_high(c)) return put_decoded(s, text, end);
-  LayoutOut out{s.layout};
+  LayoutOut out{s.layout, s.styles};
   LineState& line = s.line;
   if (encoding == Encoding::utf8) end_pc8_run(out, line);
+  if (c == '\033')
+    if (const char* after = print_escape(s, text, end)) return after;
   const Next next = next_of<encoding>(c);
   if (wraps_before(line, next)) wrap(out, line, s.rules);
   if (c == '\f') {
@@ -289,22 +357,41 @@ const char* print_next(TextState& s, const char* text, const char* end) {
     default:
       break;
   }
-  if (next != Next::no_column) return text + put_run<encoding>(out, line, text, end);
-  put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)}, 0);
-  return text + 1;
+  // A byte that ends runs on its own (with -u a control byte, without it
+  // an ESC that passes) goes out as it is, in its columns.
+  if (ends_run<encoding>(c)) {
+    put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)},
+                  next == Next::no_column ? 0 : 1);
+    return text + 1;
+  }
+  return text + put_run<encoding>(out, line, text, cut);
 }
 
-// Prints [text, end); returns end or, with -u, the start of a sequence that
-// end cuts.
+// With -e, where the next style change of the line falls after text, or
+// end; the changes up to text are reached.
+const char* style_cut(TextState& s, const char* text, const char* end) {
+  const auto at = static_cast<uint32_t>(text - s.line_start);
+  s.styles.move_to(at);
+  const std::size_t to_change = s.styles.next_change() - at;
+  return to_change < static_cast<std::size_t>(end - text) ? text + to_change : end;
+}
+
+// Prints [text, end); returns end or the start of a sequence that end cuts
+// (an ESC's, or with -u a character's).
 template <Encoding encoding>
 const char* print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
-    if (s.layout.sheet.half == Half::open) {
-      text = s.plain_lines(s, text, end);
-      if (text == end) break;
+    if (s.terminal.active()) {
+      text = read_terminal_sequence(s, text, end);
+      continue;
     }
-    const char* next = print_next<encoding>(s, text, end);
-    if (encoding == Encoding::utf8 && next == text) break;
+    const char* cut = s.highlighting ? style_cut(s, text, end) : end;
+    if (s.layout.sheet.half == Half::open && s.styles.plain()) {
+      text = s.plain_lines(s, text, cut);
+      if (text == cut) continue;
+    }
+    const char* next = print_next<encoding>(s, text, cut, end);
+    if (next == text) break;
     text = next;
   }
   return text;
@@ -317,12 +404,6 @@ long read_block(TextState& s, TextInput& input, char* block) {
   return text_read(input, block, block_size);
 }
 
-void print_bytes(TextState& s, TextInput& input) {
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  long n;
-  while ((n = read_block(s, input, block.get())) > 0) print_block<Encoding::bytes>(s, block.get(), block.get() + n);
-}
-
 // With -u, where the text starts in the file's first block: past a
 // byte-order mark, which is dropped; nullptr while the block holds too few
 // bytes to tell, which then wait for the next one.
@@ -333,15 +414,15 @@ const char* past_byte_order_mark(const char* text, const char* end, std::size_t&
   return seen < sizeof byte_order_mark ? nullptr : text + seen;
 }
 
-// The bytes of a sequence that a block's end cut wait at the front of the
-// buffer for the next block, so that it decodes as if it had come whole;
-// so do the first bytes of a file while they may still become a byte-order
-// mark.
-void print_utf8(TextState& s, TextInput& input) {
-  constexpr std::size_t longest_cut = 3;
-  auto block = std::make_unique_for_overwrite<char[]>(longest_cut + block_size);
+// The bytes of a sequence that a block's end cut (an ESC's, or with -u a
+// character's) wait at the front of the buffer for the next block, so that
+// it is read as if it had come whole; with -u so do the first bytes of a
+// file while they may still become a byte-order mark.
+template <Encoding encoding>
+void print_blocks(TextState& s, TextInput& input) {
+  auto block = std::make_unique_for_overwrite<char[]>(longest_wait + block_size);
   std::size_t waiting = 0;
-  bool at_start = true;
+  bool at_start = encoding == Encoding::utf8;
   long n;
   while ((n = read_block(s, input, block.get() + waiting)) > 0) {
     const char* text = block.get();
@@ -351,14 +432,42 @@ void print_utf8(TextState& s, TextInput& input) {
       if (text == nullptr) continue;
       at_start = false;
     }
-    const char* rest = print_block<Encoding::utf8>(s, text, end);
+    const char* rest = print_block<encoding>(s, text, end);
     waiting = static_cast<std::size_t>(end - rest);
     std::memmove(block.get(), rest, waiting);
   }
   s.more = false;
-  print_block<Encoding::utf8>(s, block.get(), block.get() + waiting);
-  LayoutOut out{s.layout};
-  end_pc8_run(out, s.line);
+  print_block<encoding>(s, block.get(), block.get() + waiting);
+}
+
+// With -u, a first line that starts with a byte-order mark goes on past it;
+// the changes' offsets still count from the line's first byte.
+const char* past_first_mark(const std::string_view& piece) {
+  const bool mark = piece.size() >= sizeof byte_order_mark &&
+                    std::memcmp(piece.data(), byte_order_mark, sizeof byte_order_mark) == 0;
+  return piece.data() + (mark ? sizeof byte_order_mark : 0);
+}
+
+// With -e: the file a line at a time, each line's changes asked for before
+// any of it is printed; a long line comes in pieces, and a sequence that a
+// piece's end cuts comes again with the next piece.
+template <Encoding encoding>
+void print_lines(TextState& s, TextInput& input, Highlighter& highlighter) {
+  StyledLines lines(input, highlighter);
+  s.highlighting = true;
+  bool at_start = encoding == Encoding::utf8;
+  // After a failed write the job is lost: the file is read no further.
+  while (!output_failed(s.layout.out)) {
+    const StyledLines::Piece piece = lines.next();
+    if (piece.bytes.empty()) break;
+    s.styles.start_line(piece.styles);
+    s.line_start = piece.bytes.data();
+    s.more = !piece.ends_line;
+    const char* text = at_start ? past_first_mark(piece.bytes) : piece.bytes.data();
+    at_start = false;
+    const char* end = piece.bytes.data() + piece.bytes.size();
+    lines.keep(static_cast<std::size_t>(end - print_block<encoding>(s, text, end)));
+  }
 }
 
 TextRules text_rules(const Settings& settings) {
@@ -370,18 +479,30 @@ TextRules text_rules(const Settings& settings) {
           .half_last_column = settings.max_column};
 }
 
+template <Encoding encoding>
+void print_text(TextState& s, TextInput& input, Highlighter* highlighter) {
+  if (highlighter != nullptr)
+    print_lines<encoding>(s, input, *highlighter);
+  else
+    print_blocks<encoding>(s, input);
+}
+
 }  // namespace
 
-void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel) {
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input, Highlighter* highlighter,
+                     ScanKernel kernel) {
   start_file(layout, file);
   TextState state{.layout = layout, .rules = text_rules(layout.settings)};
   state.line.field_due = state.rules.numbered;
   state.line.last_column = state.rules.half_last_column - (state.rules.numbered ? state.numbers.width : 0);
   state.plain_lines = choose_plain_lines(state.rules, kernel);
   if (state.rules.utf8)
-    print_utf8(state, input);
+    print_text<Encoding::utf8>(state, input, highlighter);
   else
-    print_bytes(state, input);
+    print_text<Encoding::bytes>(state, input, highlighter);
+  LayoutOut out{layout, state.styles};
+  if (state.rules.utf8) end_pc8_run(out, state.line);
+  state.styles.pause(layout.out);
   // A wrap still due is not made: the end of the file ends the line.
   end_file(layout, FileKind::text);
 }

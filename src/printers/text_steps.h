@@ -8,10 +8,15 @@
 //     a local; the loop leaves every line end that would close the half,
 //     and every tab of more than DirectOut::most_blanks blanks, to
 //     print_next;
-//   - LayoutOut writes through the layout, which opens and closes halves.
+//   - LayoutOut writes through the layout, which opens and closes halves,
+//     and keeps the text's style (printers/style_cursor.h): the file's
+//     bytes reach the printer in their style, the layout's own (a line
+//     end, a field, what a half change writes) in the regular one. The
+//     bulk loop runs only where the style is regular.
 // An Out offers open_half(), put(char), put_set(SymbolSet), line_end(),
-// put_field(LineNumbers&), blanks(n) and copy_run<encoding>(text, limit,
-// readable); every byte of printer language comes from base/pcl.h.
+// put_field(LineNumbers&), blanks(n), field_blanks(n) and
+// copy_run<encoding>(text, limit, readable); LayoutOut also
+// put_picture(char). Every byte of printer language comes from base/pcl.h.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
+#include "printers/style_cursor.h"
 #include "sheet/layout.h"
 
 namespace kesto {
@@ -218,7 +224,7 @@ template <class Out>
 template <class Out>
 void carriage_return(Out& out, LineState& line, const LineNumbers& numbers, const TextRules& rules) {
   out.put('\r');
-  if (rules.numbered) out.blanks(numbers.width);
+  if (rules.numbered) out.field_blanks(numbers.width);
   line.column = 0;
 }
 
@@ -229,6 +235,22 @@ void backspace(Out& out, LineState& line, const TextRules& rules) {
   if (rules.numbered && line.column == 0) return;
   out.put('\b');
   if (line.column > 0) --line.column;
+}
+
+// --- The shown control byte ----------------------------------------------
+
+/// A control byte that must not reach the printer as one (the ESC of a
+/// universal exit) prints as a character of one column: its PC-8 picture,
+/// or with -u, where Windows Latin 1 has none, '?'. The line must have room
+/// for it and have begun.
+template <class Out>
+void put_shown_control(Out& out, LineState& line, const TextRules& rules, char c) {
+  if (rules.utf8) {
+    put_character(out, line, {SymbolSet::windows_latin_1, '?'}, 1);
+    return;
+  }
+  out.put_picture(c);
+  advance(line, 1);
 }
 
 // --- The two Outs ----------------------------------------------------------
@@ -257,6 +279,7 @@ struct DirectOut {
     std::memset(dest, ' ', most_blanks);
     dest += n;
   }
+  void field_blanks(long long n) { blanks(n); }
   template <Encoding encoding>
   std::size_t copy_run(const char* text, std::size_t limit, std::size_t readable) {
     std::size_t n = Scan::template copy_run<encoding>(dest, text, limit, readable);
@@ -265,18 +288,46 @@ struct DirectOut {
   }
 };
 
-/// Through the layout: the half opens and closes as the lines come.
+/// Through the layout: the half opens and closes as the lines come, and
+/// the text's style pauses for whatever the layout writes.
 struct LayoutOut {
   Layout& layout;
+  StyleCursor& styles;
 
-  void open_half() { kesto::open_half(layout); }
-  void put(char c) { kesto::put(layout.out, c); }
+  void open_half() {
+    if (layout.sheet.half == Half::open) return;
+    styles.pause(layout.out);
+    open_next_half(layout);
+  }
+  void put(char c) {
+    styles.show(layout.out);
+    kesto::put(layout.out, c);
+  }
+  void put_picture(char c) {
+    styles.show(layout.out);
+    put_control_picture(layout.out, c);
+  }
   void put_set(SymbolSet set) { kesto::put(layout.out, select_set(set)); }
-  void line_end() { new_line(layout); }
-  void put_field(LineNumbers& numbers) { kesto::put(layout.out, numbers.next_field()); }
-  void blanks(long long n) { put_repeated(layout.out, ' ', static_cast<long>(n)); }
+  void line_end() {
+    styles.pause(layout.out);
+    new_line(layout);
+  }
+  void put_field(LineNumbers& numbers) {
+    styles.pause(layout.out);
+    kesto::put(layout.out, numbers.next_field());
+  }
+  void blanks(long long n) {
+    styles.show(layout.out);
+    put_repeated(layout.out, ' ', static_cast<long>(n));
+  }
+  /// Blanks over the field, which stays regular.
+  void field_blanks(long long n) {
+    styles.pause(layout.out);
+    put_repeated(layout.out, ' ', static_cast<long>(n));
+  }
   template <Encoding encoding>
   std::size_t copy_run(const char* text, std::size_t limit, std::size_t readable) {
+    styles.show(layout.out);
     char* dest = room_for(layout.out, limit + copy_slack);
     std::size_t n = WordScan::copy_run<encoding>(dest, text, limit, readable);
     layout.out.used += n;

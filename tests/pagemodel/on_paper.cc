@@ -21,7 +21,13 @@ PageModel model_of(const std::string& job, const ModelOptions& printer) {
 }
 
 PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
+  return print_job(std::move(words), files, [](testing::FakeSystem&) {}, printer);
+}
+
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
+                     const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer) {
   testing::FakeSystem system;
+  arrange(system);
   for (const File& file : files) {
     system.add_file(file.name, file.content);
     words.push_back(file.name);
