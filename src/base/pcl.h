@@ -148,8 +148,9 @@ struct SoftRun {
 /// the run has another, SO when the run starts, then the character.
 void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph);
 /// SI, when a run is open: the primary font, its pitch and its columns again.
+inline constexpr char shift_in = '\x0f';
 inline void end_soft_run(OutputStream& out, SoftRun& run) {
-  if (run.open) put(out, '\x0f');
+  if (run.open) put(out, shift_in);
   run = {};
 }
 
@@ -199,6 +200,10 @@ inline char* put_set_switch(char* dest, SymbolSet set) {
   else
     std::memcpy(dest, select_windows_latin_1.data(), set_switch_size);
   return dest + set_switch_size;
+}
+inline char* put_shift_in(char* dest) {
+  *dest = shift_in;
+  return dest + 1;
 }
 inline char* put_line_end(char* dest) {
   std::memcpy(dest, line_end.data(), line_end.size());

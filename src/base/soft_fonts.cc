@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/passage.h"
+
 namespace kesto {
 namespace {
 
@@ -118,9 +120,18 @@ std::optional<std::string> SoftFonts::missing_message() {
   return count_text(missing_) + " no glyph in the installed fonts (install " + packages + ")";
 }
 
-void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed) {
-  put(out, fonts.downloads());
+void put_downloads(OutputStream& out, SoftFonts& fonts) {
+  if (fonts.downloads().empty()) return;
+  put_job_level(out, fonts.downloads());
   fonts.clear_downloads();
+}
+
+void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed) {
+  put_downloads(out, fonts);
+  put_placed_character(out, run, placed);
+}
+
+void put_placed_character(OutputStream& out, SoftRun& run, const SoftCharacter& placed) {
   switch (placed.kind) {
     case SoftCharacter::Kind::glyph:
       put_soft_character(out, run, placed.glyph);

@@ -85,6 +85,14 @@ class SoftFonts {
 /// soft run; or ends the run and writes its blanks or '?'; a zero-width
 /// character writes nothing. A mark with nothing before it on the line to
 /// stand over prints in a column of its own: set its columns to 1 first.
+/// The downloads go out as bytes of the whole job (passage.h), which a
+/// sheet that a range leaves out still sends.
 void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed);
+/// The downloads that place() collected, as bytes of the whole job, and
+/// cleared: for text prepared once and written later (a name in a stamp),
+/// whose glyphs must be there before it.
+void put_downloads(OutputStream& out, SoftFonts& fonts);
+/// put_placed without the downloads, which the caller wrote first.
+void put_placed_character(OutputStream& out, SoftRun& run, const SoftCharacter& placed);
 
 }  // namespace kesto

@@ -9,9 +9,11 @@
 //     and every tab of more than DirectOut::most_blanks blanks, to
 //     print_next;
 //   - LayoutOut writes through the layout, which opens and closes halves.
-// An Out offers open_half(), put(char), put_set(SymbolSet), line_end(),
-// put_field(LineNumbers&), blanks(n) and copy_run<encoding>(text, limit,
-// readable); every byte of printer language comes from base/pcl.h.
+// An Out offers open_half(), put(char), put_set(SymbolSet), end_soft(),
+// line_end(), put_field(LineNumbers&), blanks(n) and
+// copy_run<encoding>(text, limit, readable); LayoutOut alone also prints a
+// character of a soft font (put_placed), which the bulk loop leaves to it.
+// Every byte of printer language comes from base/pcl.h.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/printer_characters.h"
+#include "base/soft_fonts.h"
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
@@ -41,7 +44,8 @@ struct LineState {
   /// byte that is no form feed, so a line that a form feed moves to the
   /// next half has its field there.
   bool field_due = false;
-  Pc8Run pc8{};  ///< with -u
+  Pc8Run pc8{};    ///< with -u
+  SoftRun soft{};  ///< with -u: characters of a soft font, between SO and SI
 };
 
 /// What the rules depend on that stays the same through a file.
@@ -118,11 +122,27 @@ template <class Out>
   use_set(out, line, SymbolSet::windows_latin_1);
 }
 
-/// A run of PC-8 characters is left open only where another character may
-/// follow: before a byte from 0x80 up.
+/// With -u: SI after characters of a soft font, which nothing else may
+/// follow in the secondary font.
+template <class Out>
+[[gnu::always_inline]] inline void end_soft_run(Out& out, LineState& line) {
+  if (line.soft.open) out.end_soft(line.soft);
+  line.soft = {};
+}
+
+/// Whichever run is open, a PC-8 one or a soft font's (never both: each
+/// ends the other), ends.
+template <class Out>
+[[gnu::always_inline]] inline void end_runs(Out& out, LineState& line) {
+  end_soft_run(out, line);
+  end_pc8_run(out, line);
+}
+
+/// A run of PC-8 or soft-font characters is left open only where another
+/// character may follow: before a byte from 0x80 up.
 template <class Out>
 [[gnu::always_inline]] inline void end_pc8_run_before(Out& out, LineState& line, char next) {
-  if (!is_high(next)) end_pc8_run(out, line);
+  if (!is_high(next)) end_runs(out, line);
 }
 
 // --- The line end ----------------------------------------------------------
@@ -140,10 +160,11 @@ template <class Out>
 }
 
 /// The wrap: the line ends before what does not fit on it, which may be a
-/// character from 0x80 up after a run of PC-8 ones: the run ends first.
+/// character from 0x80 up after a run of PC-8 or soft-font ones: the run
+/// ends first.
 template <class Out>
 [[gnu::always_inline]] inline void wrap(Out& out, LineState& line, const TextRules& rules) {
-  if (rules.utf8) end_pc8_run(out, line);
+  if (rules.utf8) end_runs(out, line);
   end_printed_line(out, line, rules);
 }
 
@@ -206,9 +227,38 @@ constexpr long long character_width(PrinterCharacter) { return 1; }
 template <class Out>
 [[gnu::always_inline]] inline void put_character(Out& out, LineState& line, PrinterCharacter printed,
                                                  long long width) {
+  end_soft_run(out, line);
   use_set(out, line, printed.set);
   out.put(static_cast<char>(printed.byte));
   if (width > 0) advance(line, width);
+}
+
+/// With -u, a character neither resident set holds, as SoftFonts placed it:
+/// the columns it takes on this line. A mark stands over the character
+/// before it, taking none, but with nothing before it on the line it takes
+/// a column of its own.
+inline SoftCharacter on_line(SoftCharacter placed, const LineState& line) {
+  const bool mark = placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns == 0;
+  if (mark && line.column == 0) placed.glyph.columns = 1;
+  return placed;
+}
+
+/// Whether a character that on_line placed waits for a wrap: a mark (no
+/// column) stays on a full line, as a zero-width character does.
+inline bool wraps_before(const LineState& line, const SoftCharacter& placed) {
+  const long long width = placed.columns();
+  return width > 0 && wraps_before(line, Next::character, width);
+}
+
+/// The character in its soft font, its blanks or '?' (put_placed writes the
+/// downloads it needs first, as bytes of the whole job), after the end of a
+/// PC-8 run. The line must have room for it and have begun.
+template <class Out>
+void put_soft_character(Out& out, LineState& line, const SoftCharacter& placed) {
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
+  end_pc8_run(out, line);
+  out.put_placed(line.soft, placed);
+  if (placed.columns() > 0) advance(line, placed.columns());
 }
 
 // --- The carriage ----------------------------------------------------------
@@ -246,6 +296,7 @@ struct DirectOut {
   void open_half() {}
   void put(char c) { *dest++ = c; }
   void put_set(SymbolSet set) { dest = put_set_switch(dest, set); }
+  void end_soft(SoftRun&) { dest = put_shift_in(dest); }
   void line_end() {
     dest = put_line_end(dest);
     ++line_no;
@@ -272,6 +323,10 @@ struct LayoutOut {
   void open_half() { kesto::open_half(layout); }
   void put(char c) { kesto::put(layout.out, c); }
   void put_set(SymbolSet set) { kesto::put(layout.out, select_set(set)); }
+  void end_soft(SoftRun& run) { kesto::end_soft_run(layout.out, run); }
+  void put_placed(SoftRun& run, const SoftCharacter& placed) {
+    kesto::put_placed(layout.out, *layout.fonts, run, placed);
+  }
   void line_end() { new_line(layout); }
   void put_field(LineNumbers& numbers) { kesto::put(layout.out, numbers.next_field()); }
   void blanks(long long n) { put_repeated(layout.out, ' ', static_cast<long>(n)); }
