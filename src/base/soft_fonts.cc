@@ -54,7 +54,7 @@ std::string count_text(long n) {
 
 SoftFonts::SoftFonts(GlyphSource& source) : source_(source) { open_collecting(downloads_); }
 
-SoftCharacter SoftFonts::place(char32_t character) {
+SoftCharacter SoftFonts::place(char32_t character, bool counted) {
   auto found = placed_.find(character);
   if (found == placed_.end()) {
     CharacterWidth width = character_width(character);
@@ -71,7 +71,7 @@ SoftCharacter SoftFonts::place(char32_t character) {
   }
   // U+FFFD and the controls stand for what the text could not say: no font
   // would help them.
-  if (found->second.kind == SoftCharacter::Kind::question && character != replacement_character &&
+  if (counted && found->second.kind == SoftCharacter::Kind::question && character != replacement_character &&
       !is_control(character)) {
     ++missing_;
     (is_cjk(character) ? missing_cjk_ : missing_other_) = true;

@@ -50,7 +50,10 @@ class SoftFonts {
   /// glyph met for the first time is drawn now, and its download (and its
   /// font's header, for a font's first glyph) waits in downloads(). A
   /// combining mark has 0 columns: it is drawn over the character before.
-  SoftCharacter place(char32_t character);
+  SoftCharacter place(char32_t character) { return place(character, true); }
+  /// counted false: a character that prints again from bytes made once (a
+  /// name in its stamps), whose '?' was counted the first time.
+  SoftCharacter place(char32_t character, bool counted);
   /// The header and glyph downloads that place() made since they were last
   /// cleared, to be written before anything that uses them.
   std::string_view downloads() const { return {downloads_.buffer.data(), downloads_.used}; }

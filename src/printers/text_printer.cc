@@ -301,6 +301,18 @@ const char* put_segment(TextState& s, const char* text, const char* end) {
   return text + n;
 }
 
+// A Ctrl-Z within the text, in a column of its own: '?' with -u, which
+// reads the file as text, else PC-8's glyph for it.
+template <Encoding encoding>
+void put_ctrl_z(LayoutOut& out, LineState& line) {
+  if (encoding == Encoding::utf8) {
+    put_character(out, line, {SymbolSet::windows_latin_1, '?'}, 1);
+    return;
+  }
+  out.put_control_glyph(ctrl_z);
+  advance(line, 1);
+}
+
 // A form feed ends the half; the next line starts the next one.
 void form_feed(TextState& s) {
   next_half(s.layout);
@@ -342,6 +354,10 @@ const char* print_next(TextState& s, const char* text, const char* end) {
       return text + 1;
     default:
       break;
+  }
+  if (c == ctrl_z) {
+    put_ctrl_z<encoding>(out, line);
+    return text + 1;
   }
   if (next != Next::no_column) return text + put_run<encoding>(out, line, text, end);
   put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)}, 0);

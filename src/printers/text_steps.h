@@ -77,17 +77,22 @@ inline bool wraps_before(const LineState& line, Next next, long long width = 1) 
   return next == Next::carriage && line.wrap_due;
 }
 
+/// A Ctrl-Z within the text (the input ends at one only where nothing but
+/// line ends follow): a character of its own, PC-8's arrow without -u, '?'
+/// with it.
+inline constexpr char ctrl_z = 0x1a;
+
 /// What a byte is to the wrap. With -u a control byte other than the five
-/// (DEL among them) goes to the printer as it is and, as Windows Latin 1
-/// draws nothing for it, takes no column; without, the printer's PC-8
-/// draws every byte.
+/// (DEL among them) and Ctrl-Z goes to the printer as it is and, as
+/// Windows Latin 1 draws nothing for it, takes no column; without, the
+/// printer's PC-8 draws every byte.
 template <Encoding encoding>
 Next next_of(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 0x20 && b != 0x7f) return Next::character;  // text, the common case, first
   if (c == '\n' || c == '\f') return Next::line_end;
   if (c == '\t' || c == '\r' || c == '\b') return Next::carriage;
-  return encoding == Encoding::utf8 ? Next::no_column : Next::character;
+  return encoding == Encoding::utf8 && c != ctrl_z ? Next::no_column : Next::character;
 }
 
 /// Text of columns columns went on a line that was not full (wraps_before
@@ -322,6 +327,7 @@ struct LayoutOut {
 
   void open_half() { kesto::open_half(layout); }
   void put(char c) { kesto::put(layout.out, c); }
+  void put_control_glyph(char c) { kesto::put_control_glyph(layout.out, c); }
   void put_set(SymbolSet set) { kesto::put(layout.out, select_set(set)); }
   void end_soft(SoftRun& run) { kesto::end_soft_run(layout.out, run); }
   void put_placed(SoftRun& run, const SoftCharacter& placed) {

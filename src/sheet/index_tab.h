@@ -2,6 +2,8 @@
 // Shaded index divider tabs, one place along the sheet per file.
 #pragma once
 
+#include "base/soft_fonts.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +24,6 @@ TabPlace first_tab_place(int16_t tab_start);
 /// Draws the tab of a completed sheet (one whose page_no is even), or
 /// nothing. The first tab of a file moves one place on.
 void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_no, TabPlace& tab,
-                     std::string_view file_name);
+                     std::string_view file_name, SoftFonts* fonts = nullptr);
 
 }  // namespace kesto

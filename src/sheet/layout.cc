@@ -6,11 +6,14 @@ namespace kesto {
 namespace {
 
 void print_stamp(Layout& layout) {
+  // A name shortened anew may show no character it had not shown before.
+  if (layout.fonts != nullptr) put_downloads(layout.out, *layout.fonts);
   print_footer(layout.out, layout.settings, layout.sheet.page_no, layout.stamp, layout.clock);
 }
 
 void print_tab(Layout& layout) {
-  print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name);
+  print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name,
+                  layout.fonts);
 }
 
 void put_divider_unless_off(Layout& layout) { put(layout.out, layout.changes.divider); }
@@ -44,7 +47,11 @@ void start_file(Layout& layout, FileNames file) {
   // The settings are whole once a file starts, and stay so for the job.
   if (layout.changes.left_half.empty()) layout.changes = half_change_bytes(layout.settings);
   layout.file = std::move(file);
+  layout.stamp.fonts = layout.fonts;
   start_stamps(layout.stamp, layout.settings, layout.file);
+  // The name's glyphs, before the bytes of its stamps; its '?' counted once.
+  if (layout.fonts != nullptr && !layout.stamp.head.empty())
+    place_name_glyphs(layout.out, layout.stamp.name, *layout.fonts);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
   count_file_start(layout.count, layout.settings);
