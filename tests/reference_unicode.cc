@@ -182,6 +182,10 @@ std::u32string reference_nfc(const std::u32string& text) {
   return out;
 }
 
+int reference_class(char32_t c) { return class_of(c); }
+
+bool reference_wide(char32_t c) { return database().wide.count(c) != 0; }
+
 ReferenceRoom reference_room(char32_t c) {
   const Database& d = database();
   if (d.ignorable.count(c)) return ReferenceRoom::nothing;

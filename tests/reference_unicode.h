@@ -22,5 +22,9 @@ enum class ReferenceRoom {
   wide,  ///< East_Asian_Width W or F, and the ranges that default to W
 };
 ReferenceRoom reference_room(char32_t c);
+/// East_Asian_Width W or F (or a default W range).
+bool reference_wide(char32_t c);
+/// The canonical combining class: 0 for a starter.
+int reference_class(char32_t c);
 
 }  // namespace kesto::testing

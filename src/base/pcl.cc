@@ -64,6 +64,7 @@ void put_text_character(OutputStream& out, Pc8Run& pc8, SoftRun& soft, char32_t 
     return;
   }
   SoftCharacter placed = text.fonts->place(c, text.straight);
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
   if (placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns == 0 && first) placed.glyph.columns = 1;
   end_pc8_run(out, pc8);
   if (text.straight)

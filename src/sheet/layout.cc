@@ -6,8 +6,6 @@ namespace kesto {
 namespace {
 
 void print_stamp(Layout& layout) {
-  // A name shortened anew may show no character it had not shown before.
-  if (layout.fonts != nullptr) put_downloads(layout.out, *layout.fonts);
   print_footer(layout.out, layout.settings, layout.sheet.page_no, layout.stamp, layout.clock);
 }
 
