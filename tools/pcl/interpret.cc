@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The model printer's main loop: bytes in, page images out, one page at a
 // time.
+#include <algorithm>
 #include <utility>
 
 #include "pcl/escape_sequence.h"
@@ -52,6 +53,7 @@ struct ModelPrinter::Impl {
   bool in_hpgl = false;   ///< after ESC %#B, up to ESC %#A or ESC E
   bool in_pjl = false;    ///< after the universal exit ESC %-12345X, lines of @PJL commands
   bool pjl_line = false;  ///< inside one such line
+  bool transparent = false;  ///< the data of ESC &p#X: bytes printed, never acted on
 
   void fault(Fault fault);
   void switch_language(const Parameter& parameter);
@@ -110,6 +112,12 @@ void ModelPrinter::Impl::parameter() {
   bool skipping = state.options.unknown == UnknownCommands::skip;
   if (sequence.kind == '%' && skipping) switch_language(parameter);
   if (in_hpgl && sequence.kind != '%') return;
+  if (sequence.kind == '&' && sequence.group == 'p' && parameter.letter == 'X') {
+    transparent = true;
+    scanner.expect_data(static_cast<std::size_t>(std::max<int64_t>(0, parameter.value.integer())));
+    if (parameter.last && !scanner.in_data()) end_sequence(state, sequence);
+    return;
+  }
   Fault failed = apply_parameter(state, sequence, parameter);
   if (failed) scanner.expect_data(skipped_data_length(sequence, parameter));
   if (!failed && state.download != Download::none) {
@@ -140,6 +148,11 @@ void ModelPrinter::Impl::scanned(Scanned what, unsigned char byte, std::size_t o
 std::size_t ModelPrinter::Impl::take_data(std::string_view bytes, std::size_t at) {
   std::size_t count = std::min(scanner.data_left(), bytes.size() - at);
   scanner.data_taken(count);
+  if (transparent) {
+    for (std::size_t i = 0; i < count; ++i)
+      fault(print_transparent(state, static_cast<unsigned char>(bytes[at + i]), consumed + at + i));
+    transparent = scanner.in_data();
+  }
   if (state.download != Download::none) {
     state.download_data.append(bytes.substr(at, count));
     if (!scanner.in_data()) fault(complete_download(state));

@@ -281,6 +281,20 @@ Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
   return std::nullopt;
 }
 
+Fault print_transparent(PrinterState& state, unsigned char byte, std::size_t offset) {
+  Printed printed = transparent_form(state.font().symbol_set, byte);
+  if (state.soft_font() || state.font().proportional || printed.effect != ByteEffect::character ||
+      printed_form(state.font().symbol_set, byte).effect == ByteEffect::character)
+    return print_byte(state, byte, offset);
+  if (Fault fault = need_position(state, offset, positioned_text)) return fault;
+  int64_t cell_end = state.cursor.x + state.hmi;
+  bool past_edge = cell_end > state.page_width;
+  place_glyph(state, glyph_at(state, byte, printed.character), past_edge, cell_end);
+  if (!past_edge && cell_end <= state.right_margin) underline_cell(state, state.cursor.x, cell_end);
+  state.cursor.x = cell_end;
+  return std::nullopt;
+}
+
 void carriage_return(PrinterState& state) {
   state.cursor.x = state.left_margin;
   state.cursor.x_known = true;

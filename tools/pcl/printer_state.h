@@ -116,6 +116,8 @@ void end_page(PrinterState& state, PageEnd why);
 void end_marked_page(PrinterState& state, PageEnd why);
 
 [[nodiscard]] Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset);
+/// A byte of transparent print data (ESC &p#X): never a control code.
+[[nodiscard]] Fault print_transparent(PrinterState& state, unsigned char byte, std::size_t offset);
 void carriage_return(PrinterState& state);
 /// Line feed (a whole line) and half-line feed.
 void move_down(PrinterState& state, int64_t distance);

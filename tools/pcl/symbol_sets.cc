@@ -78,6 +78,20 @@ Printed printed_form(SymbolSet set, unsigned char byte) {
   return set == SymbolSet::pc8 ? in_pc8(byte) : in_latin(set, byte);
 }
 
+Printed transparent_form(SymbolSet set, unsigned char byte) {
+  // Code page 437's glyphs where PC-8 keeps a control code's meaning.
+  static constexpr struct {
+    unsigned char byte;
+    char32_t character;
+  } controls[] = {{0x07, 0x2022}, {0x08, 0x25D8}, {0x09, 0x25CB}, {0x0A, 0x25D9}, {0x0B, 0x2642}, {0x0C, 0x2640},
+                  {0x0D, 0x266A}, {0x0E, 0x266B}, {0x0F, 0x263C}, {0x1A, 0x2192}, {0x1B, 0x2190}};
+  if (set == SymbolSet::pc8)
+    for (const auto& c : controls)
+      if (c.byte == byte) return {ByteEffect::character, c.character};
+  if (byte == 0 && set == SymbolSet::pc8) return blank;
+  return printed_form(set, byte);
+}
+
 std::optional<SymbolSet> symbol_set_named(int64_t value, char letter) {
   if (value == 10 && letter == 'U') return SymbolSet::pc8;
   if (value == 19 && letter == 'U') return SymbolSet::windows_latin_1;

@@ -22,6 +22,10 @@ struct Printed {
 };
 
 Printed printed_form(SymbolSet set, unsigned char byte);
+/// What a byte of transparent print data (ESC &p#X) does: PC-8 draws its
+/// glyphs at the control codes too (0x1A an arrow); every other byte as
+/// printed_form has it.
+Printed transparent_form(SymbolSet set, unsigned char byte);
 
 /// The set that ESC ( value letter names (10U is value 10, letter 'U'), or
 /// nothing when the model does not know it.
