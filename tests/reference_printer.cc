@@ -648,11 +648,12 @@ void print_text(Printer& p) {
       if (++column > last_column()) full = true;
       continue;
     }
-    // Nothing to see: it stays on the line, full or not.
+    // Nothing to see: it stays on the line, full or not. SO and SI, which
+    // would shift to a soft font and back, are left out.
     if (piece.kind == Piece::control) {
       p.end_pc8();
       begin();
-      p.job += c;
+      if (c != '\x0e' && c != '\x0f') p.job += c;
       continue;
     }
     if (full) {

@@ -314,7 +314,7 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
       // jamo, Ctrl-Z within the text.
       "\xCC\x81", "\xCC\x83", "e\xCC\x81", "n\xCC\x81", "e\xCC\x82\xCC\xA3", "q\xCC\x83", "\xE2\x80\x8D",
       "\xEF\xB8\x8F", "\xE3\x80\x80", "\xE2\x80\x89", "\xE6\x97\xA5", "\xC5\x81", "\xC4\x84", "\xEF\xBF\xBD",
-      "\xE1\x84\x80\xE1\x85\xA1", "\xD0\x96", "\x1a"};
+      "\xE1\x84\x80\xE1\x85\xA1", "\xD0\x96", "\x1a", "\x0e", "\x0f"};
   std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
   while (text.size() < size) {
     unsigned roll = random() % 100;

@@ -360,6 +360,9 @@ const char* print_next(TextState& s, const char* text, const char* end) {
     return text + 1;
   }
   if (next != Next::no_column) return text + put_run<encoding>(out, line, text, end);
+  // With -u the file's own SO and SI would shift to the job's soft font
+  // and back: they are left out.
+  if (c == '\x0e' || c == '\x0f') return text + 1;
   put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)}, 0);
   return text + 1;
 }
