@@ -871,6 +871,10 @@ std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) 
   for (const Piece& p : pieces_of(text, utf8)) {
     if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
     if (p.kind == Piece::soft) continue;  // their fonts say nothing of what a code means
+    if (utf8 && p.byte == ctrl_z && p.kind == Piece::control) {
+      printed.push_back({SymbolSet::windows_latin_1, '?'});
+      continue;
+    }
     bool pc8 = utf8 ? p.kind == Piece::printed && p.pc8 : true;
     printed.push_back({pc8 ? SymbolSet::pc8 : SymbolSet::windows_latin_1, p.byte});
   }

@@ -118,6 +118,26 @@ TEST(TextInput, RequestsKeepRecordBoundaries) {
   EXPECT_EQ(text_read(*in, buffer, 4), 0);
 }
 
+// Requests of two sizes by turns: a Ctrl-Z run that a small request holds
+// and a larger one shows to be text keeps all of the text carried after it.
+TEST(TextInput, CtrlZBeforeTextUnderRequestsOfMixedSizes) {
+  std::string raw = "ab\r\nxx" + std::string(10, '\x1a') + std::string(60, '\xff') + " end\r\n\x1a";
+  std::string expected = "ab\nxx" + std::string(10, '\x1a') + std::string(60, '\xff') + " end\n";
+  TempDir dir;
+  std::string path = dir.write("in", raw);
+  for (std::size_t first : {1u, 3u, 7u, 64u})
+    for (std::size_t second : {1u, 2u, 7u, 64u}) {
+      std::optional<TextInput> in = text_open(path);
+      ASSERT_TRUE(in.has_value());
+      std::string delivered;
+      std::vector<char> buffer(64);
+      long n;
+      for (int i = 0; (n = text_read(*in, buffer.data(), i % 2 == 0 ? first : second)) > 0; ++i)
+        delivered.append(buffer.data(), static_cast<std::size_t>(n));
+      EXPECT_EQ(escaped(expected), escaped(delivered)) << "requests of " << first << " and " << second;
+    }
+}
+
 // A file of n line ends after "x" and a Ctrl-Z, then the tail.
 class LineEndsAfterCtrlZ final : public platform::InputFile {
  public:

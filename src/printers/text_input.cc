@@ -143,7 +143,7 @@ long text_read(TextInput& input, char* buffer, std::size_t count) {
     if (!input.held.empty()) {
       // Text after the held bytes: the Ctrl-Z was no mark, its bytes go first.
       if (!only_line_ends_and_marks(buffer, got) || input.held.size() > most_held_runs) {
-        input.carry.assign(buffer, got);
+        input.carry.insert(0, buffer, got);  // before what is still carried
         input.released = std::move(input.held);
         input.held.clear();
         continue;
