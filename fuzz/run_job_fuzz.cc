@@ -210,7 +210,7 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   const kesto::Settings& s = o.expected;
   if (!carriage_as_counted(raw, true)) return;
   kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
-  if (printed.error) fail("the printer cannot read a -u job: decoding made an escape sequence");
+  if (printed.error) { std::fprintf(stderr, "%s\n", printed.error->describe().c_str()); fail("the printer cannot read a -u job: decoding made an escape sequence"); }
   std::u32string expected;
   for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) {
     kesto::pcl::Printed form = kesto::pcl::printed_form(model_set(p.set), p.byte);
@@ -306,8 +306,8 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
 
   // Without a Ctrl-Z, every 1024 raw bytes make one screen; the reference
   // printer holds the records a Ctrl-Z shifts.
-  if (s.screen_mode && raw.find(ctrl_z) == std::string::npos) {
-    std::size_t screens = (raw.size() + 1023) / 1024;
+  if (s.screen_mode) {
+    std::size_t screens = raw.find(ctrl_z) == std::string::npos ? (raw.size() + 1023) / 1024 : 0;
     std::size_t at = 0;
     for (int k = 0; k < o.copies; ++k)
       for (std::size_t i = 0; i < screens; ++i) {

@@ -435,7 +435,6 @@ struct Printer {
   void index_tab() {
     if (s.tab_start < 0 || page_no % 2 != 0) return;
     const std::string label = s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name;
-    if (s.utf8) download_name(label);
     job += "\033&f0S" + margins(172, 5);
     if (new_file) {
       new_file = false;
@@ -449,7 +448,11 @@ struct Printer {
     // The right margin on the tab's right edge, in columns of 10 dots.
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
     job += "\033(s1p0s8b14v4148T";
-    job += rendered(name_pieces(label, s.utf8));
+    // Proportional text, which no soft font can follow: '?' for the rest.
+    std::vector<Piece> shown = name_pieces(label, s.utf8);
+    for (Piece& piece : shown)
+      if (piece.kind == Piece::soft) piece = {Piece::printed, '?'};
+    job += rendered(shown);
     job += "\033(s0p0s0b17H\033&f1S";
   }
 

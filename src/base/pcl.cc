@@ -229,8 +229,7 @@ void put_text_style(OutputStream& out, TextStyle from, TextStyle to) {
   if (to == TextStyle::italic) put(out, italic_style);
 }
 
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier,
-                   SoftFonts* fonts) {
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier) {
   put(out, "\033&f0S");
   put_margins(out, areas::full_width);
   put(out, "\033*p");
@@ -248,7 +247,7 @@ void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label
   put(out, "b15g2P\033*p+40x+62Y");
   put_right_limit(out, x + index_tab_width);
   put(out, "\033(s1p0s8b14v4148T");
-  put_name(out, label, encoding, fonts);
+  put_name(out, label, encoding);
   put(out, fixed_font);
   if (courier) put(out, courier_typeface);
   put(out, "\033&f1S");

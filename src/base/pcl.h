@@ -200,9 +200,9 @@ inline constexpr int index_tab_top = 2235;
 /// around it, and the text's font again after it (named Courier when the
 /// job header names it). The printer drops what of the label would pass
 /// the tab's right edge.
-/// With fonts, place_name_glyphs must have downloaded the label's glyphs.
-void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier,
-                   SoftFonts* fonts = nullptr);
+/// The label's characters beyond the resident sets print as '?': a soft
+/// font's fixed cells cannot follow its proportional text.
+void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier);
 
 /// A control byte printed as the glyph PC-8 has at its code (Ctrl-Z as an
 /// arrow): ESC &p1X, transparent print data, makes the printer print the

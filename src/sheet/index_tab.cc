@@ -28,13 +28,14 @@ void step_tab(TabPlace& tab) {
 TabPlace first_tab_place(int16_t tab_start) { return {wrap16(tab_start * tab_step - 910), false}; }
 
 void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_no, TabPlace& tab,
-                     std::string_view file_name, SoftFonts* fonts) {
+                     std::string_view file_name) {
   if (!tabs_enabled(settings)) return;
   if (page_no & 1) return;
   step_tab(tab);
+  // The label is proportional text, which a soft font's fixed cells cannot
+  // follow: its characters beyond the resident sets print as '?'.
   const std::string_view label = settings.tab_name != nullptr ? std::string_view(settings.tab_name) : file_name;
-  if (fonts != nullptr) place_name_glyphs(out, label, *fonts);
-  put_index_tab(out, tab.x, index_tab_top, label, text_encoding(settings), highlighting(settings), fonts);
+  put_index_tab(out, tab.x, index_tab_top, label, text_encoding(settings), highlighting(settings));
 }
 
 }  // namespace kesto

@@ -2,8 +2,6 @@
 // Shaded index divider tabs, one place along the sheet per file.
 #pragma once
 
-#include "base/soft_fonts.h"
-
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +22,6 @@ TabPlace first_tab_place(int16_t tab_start);
 /// Draws the tab of a completed sheet (one whose page_no is even), or
 /// nothing. The first tab of a file moves one place on.
 void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_no, TabPlace& tab,
-                     std::string_view file_name, SoftFonts* fonts = nullptr);
+                     std::string_view file_name);
 
 }  // namespace kesto

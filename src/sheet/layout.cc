@@ -10,8 +10,7 @@ void print_stamp(Layout& layout) {
 }
 
 void print_tab(Layout& layout) {
-  print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name,
-                  layout.fonts);
+  print_index_tab(layout.out, layout.settings, layout.sheet.page_no, layout.tab, layout.file.file_name);
 }
 
 void put_divider_unless_off(Layout& layout) { put(layout.out, layout.changes.divider); }
