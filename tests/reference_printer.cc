@@ -873,7 +873,16 @@ std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) 
   std::vector<PrinterCharacter> printed;
   for (const Piece& p : pieces_of(text, utf8)) {
     if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
-    if (p.kind == Piece::soft) continue;  // their fonts say nothing of what a code means
+    if (p.kind == Piece::soft) {
+      // A soft font's characters say nothing of what a code means; those
+      // that print as '?' and blanks do.
+      SoftPlace place = SoftFontsModel{}.place(p.character);
+      if (place.kind == SoftPlace::question) printed.push_back({SymbolSet::windows_latin_1, '?'});
+      if (place.kind == SoftPlace::blanks)
+        printed.insert(printed.end(), static_cast<std::size_t>(place.columns), {SymbolSet::windows_latin_1, ' '});
+      continue;
+    }
+    if (utf8 && p.kind == Piece::control && (p.byte == '\x0e' || p.byte == '\x0f')) continue;  // left out
     if (utf8 && p.byte == ctrl_z && p.kind == Piece::control) {
       printed.push_back({SymbolSet::windows_latin_1, '?'});
       continue;

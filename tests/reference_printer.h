@@ -54,7 +54,8 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
 /// of the resident sets (with utf8, in the symbol set and byte that print
 /// it, a Ctrl-Z as '?'; else the byte, in the printer's PC-8) and every
 /// control byte as it is, but TAB, LF and FF, which the layout turns into
-/// blanks, line ends and halves; not the characters of soft fonts. The file is
+/// blanks, line ends and halves; not the characters of soft fonts, nor
+/// with utf8 SO and SI. The file is
 /// read in text mode; with utf8 its byte-order mark is dropped.
 std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8);
 
