@@ -30,7 +30,7 @@ without=cups_posix.cc
 mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' ! -name "$without" | sort)
 # The fake system and the reference printer of the tests, and the page model,
 # which the targets use.
-sources+=(tests/fake_system.cc tests/fake_highlight_module.cc tests/reference_printer.cc)
+sources+=(tests/fake_system.cc tests/fake_highlight_module.cc tests/reference_printer.cc tests/reference_unicode.cc tests/fake_glyphs_module.cc)
 mapfile -t -O "${#sources[@]}" sources < <(cd "$top" && find tools/pcl -name '*.cc' | sort)
 # The preview's drawing, through cairo where pkg-config finds it, as the
 # preview itself is built.

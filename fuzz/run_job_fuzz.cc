@@ -33,6 +33,7 @@
 
 #include "base/settings.h"
 #include "fake_highlight_module.h"
+#include "fake_glyphs_module.h"
 #include "fake_system.h"
 #include "job/run_job.h"
 #include "pcl/page_model.h"
@@ -143,11 +144,16 @@ int16_t lines_per_half(const kesto::Settings& s) {
   return s.no_stamp ? s.print_length : kesto::wrap16(s.print_length - 2);
 }
 
+// CR LF as LF, up to the end-of-file mark: the first Ctrl-Z that nothing
+// but line ends and Ctrl-Z follow.
 std::string delivered_text(const std::string& raw) {
   std::string out;
-  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i)
+  for (std::size_t i = 0; i < raw.size(); ++i)
     if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
-  return out;
+  std::size_t end = out.size();
+  for (std::size_t i = out.size(); i > 0 && (out[i - 1] == '\n' || out[i - 1] == '\r' || out[i - 1] == ctrl_z); --i)
+    if (out[i - 1] == ctrl_z) end = i - 1;
+  return out.substr(0, end);
 }
 
 bool is_subsequence(const std::string& small, const std::string& big) {
@@ -228,7 +234,7 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   const kesto::Settings& s = o.expected;
   if (!carriage_as_counted(raw, true)) return;
   kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
-  if (printed.error) fail("the printer cannot read a -u job: decoding made an escape sequence");
+  if (printed.error) { std::fprintf(stderr, "%s\n", printed.error->describe().c_str()); fail("the printer cannot read a -u job: decoding made an escape sequence"); }
   std::u32string expected;
   for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) {
     kesto::pcl::Printed form = kesto::pcl::printed_form(model_set(p.set), p.byte);
@@ -241,8 +247,11 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   std::u32string drawn;
   for (const kesto::pcl::Sheet& sheet : printed.model.sheets) {
     if (!sheet.lost.empty()) fail("a character of a -u job was lost at a margin");
+    // A soft font's characters say nothing of what they are: the reference
+    // printer holds their bytes.
     for (const kesto::pcl::Glyph& glyph : sheet.glyphs)
-      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length) && !(s.line_numbers && in_field(glyph)))
+      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length) && !(s.line_numbers && in_field(glyph)) &&
+          !glyph.soft)
         drawn += glyph.character;
   }
   if (drawn != all) fail("the characters on paper are not the file's, each once and in order");
@@ -319,9 +328,10 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
   if (!s.combine && count_of(pcl, "\033&a1G") < static_cast<std::size_t>(o.copies))
     fail("a file without its front-side command");
 
+  // Without a Ctrl-Z, every 1024 raw bytes make one screen; the reference
+  // printer holds the records a Ctrl-Z shifts.
   if (s.screen_mode) {
-    // Every 1024 raw bytes before the Ctrl-Z make one screen.
-    std::size_t screens = (std::min(raw.find(ctrl_z), raw.size()) + 1023) / 1024;
+    std::size_t screens = raw.find(ctrl_z) == std::string::npos ? (raw.size() + 1023) / 1024 : 0;
     std::size_t at = 0;
     for (int k = 0; k < o.copies; ++k)
       for (std::size_t i = 0; i < screens; ++i) {
@@ -396,6 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   module.table.line_cap = module_line_cap;
   module.styled_bytes = styled_bytes;
   module.install(system);
+  system.modules["glyphs"] = kesto::testing::fake_glyphs_module();
   system.clock = kesto::testing::stepping_clock(clock_start, clock_step);
 
   std::vector<std::string> words = {"kesto", "-ojob.pcl"};

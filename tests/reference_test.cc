@@ -8,6 +8,7 @@
 #include <random>
 
 #include "fake_highlight_module.h"
+#include "fake_glyphs_module.h"
 #include "reference_characters.h"
 #include "reference_printer.h"
 #include "test_support.h"
@@ -58,6 +59,7 @@ Outcome both(const Options& o, std::vector<ReferenceFile> files) {
   for (ReferenceFile& f : files)
     if (o.settings.highlight != nullptr && (o.settings.screen_mode || f.full_path.ends_with(".c")))
       f.styled_bytes = styled_bytes;
+  system.modules["glyphs"] = fake_glyphs_module();
   std::vector<std::string> words = o.words;
   words.push_back("-ojob.pcl");
   for (const ReferenceFile& f : files) {
@@ -124,6 +126,7 @@ bool same_job_in_round(int round, const Options& o, const std::vector<ReferenceF
   if (out.reference == out.kesto) return true;
   std::string words;
   for (const std::string& w : o.words) words += w + " ";
+  for (const ReferenceFile& f : files) ADD_FAILURE() << "file " << escaped(f.full_path) << ": " << escaped(f.content.substr(0, 400));
   ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
                 << same_bytes(out.reference, out.kesto).message();
   return false;
@@ -181,6 +184,19 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
        std::string(80, 'x') + "\t\x07\ry\n" + std::string(80, 'x') + "\t\x1b\tz\n"},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
+      {"-u: soft fonts: wide ones at the last column, marks at a line's start and on a full line, zero-width ones",
+       {"-u", "-t5"},
+       lines_of(2, std::string(79, 'x') + "\xE6\x97\xA5\xE6\x97\xA5") + "\xCC\x81" "a\n" + std::string(81, 'x') +
+           "\xCC\x83\xE2\x80\x8D" "y\n" + std::string(80, 'x') + "\xE3\x80\x80" "z\tw\xE6\x97\xA5\t|\n" + "\xCC\x81\xCC\x81\n"},
+      {"-u: an e and its accent across the read block, a mark after a tab, NFC's order", {"-u", "-l"},
+       std::string(65535, 'a') + "e\xCC\x81" + std::string(65533, 'b') + "\t\xCC\x81" "e\xCC\x82\xCC\xA3" +
+           std::string(65532, 'c') + "\xC3\xAA" "\xCC\xA3" "\x1a" "d\n\x1a\r\n\x1a"},
+      {"-u: a font's 191 glyphs and the next font's first", {"-u"}, [] {
+         std::string text;
+         for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) text += utf8_of(c);
+         return text;
+       }()},
+      {"-u: soft characters in the names and the tab", {"-u", "-m1", "-n\xE6\x97\xA5\xCC\x81x\xC5\x81"}, "text\n"},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
        lines_of(70, std::string(75, 'a')) + lines_of(70, std::string(76, 'b')) + lines_of(3, "") +
            lines_of(2, std::string(200, 'c')) + lines_of(30, "\tint x;\t\t// x") + "no line end"},
@@ -221,7 +237,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
     for (const std::string& w : c.option_words) {
       char letter = w[1];
       std::string value = w.substr(2);
-      int16_t v = value.empty() ? 0 : static_cast<int16_t>(std::stoi(value));
+      int16_t v = value.empty() || letter == 'n' ? 0 : static_cast<int16_t>(std::stoi(value));
       Settings& s = o.settings;
       switch (letter) {
         case 't': number(o, 't', s.tab_size, v); break;
@@ -237,6 +253,10 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
         case 'u': flag(o, 'u', s.utf8); break;
         case 'l': flag(o, 'l', s.line_numbers); break;
         case 'e': highlight(o); break;
+        case 'n':
+          o.words.push_back(w);
+          s.tab_name = w.c_str() + 2;
+          break;
         default: FAIL() << "no such option in this table: " << w;
       }
     }
@@ -282,6 +302,7 @@ const std::string tab_names[] = {
     "ctl\x01\x1b" "E\x7f\r\n",
     "high \xe9\x80\xff",
     "T\xC3\xA4" "b\xE2\x94\x82 \xE2\x82",
+    "\xE6\x97\xA5\xCC\x81 \xC5\x81\xC4\x84 " "e\xCC\x81",
     "a name far longer than the index tab's face shows, which the printer drops past its edge",
 };
 
@@ -325,7 +346,14 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
       "\xC3\xA9", "\xC3\x9F", "\xC2\xB1", "\xE2\x80\x9C", "\xE2\x82\xAC", "\xE2\x94\x80", "\xE2\x95\x97",
       "\xE2\x96\x91", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCE\xB2", "\xE2\x86\x91", "\xC3", "\xE2\x94",
       "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x81", "\x9D",
-      "\xEF\xBB\xBF", "\x07", "\x1b", "\x7f", "\t", "\n", "\r\n", "\r", "\f", "\b", " "};
+      "\xEF\xBB\xBF", "\x07", "\x1b", "\x7f", "\t", "\n", "\r\n", "\r", "\f", "\b", " ",
+      // For the soft fonts: marks alone, after letters they compose with
+      // and in the wrong order, zero-width characters, wide spaces and
+      // letters, a letter the stand-in has no glyph for, U+FFFD, Hangul
+      // jamo, Ctrl-Z within the text.
+      "\xCC\x81", "\xCC\x83", "e\xCC\x81", "n\xCC\x81", "e\xCC\x82\xCC\xA3", "q\xCC\x83", "\xE2\x80\x8D",
+      "\xEF\xB8\x8F", "\xE3\x80\x80", "\xE2\x80\x89", "\xE6\x97\xA5", "\xC5\x81", "\xC4\x84", "\xEF\xBF\xBD",
+      "\xE1\x84\x80\xE1\x85\xA1", "\xD0\x96", "\x1a", "\x0e", "\x0f"};
   std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
   while (text.size() < size) {
     unsigned roll = random() % 100;
@@ -336,7 +364,8 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
       if (pieces[piece] == "\f" && random() % 4 != 0) piece = 0;  // form feeds only now and then
       text += pieces[piece];
     } else if (roll < 96) {
-      std::string run = random() % 2 == 0 ? "\xE2\x94\x80" : "\xC3\xA9";
+      static const char* const runs[] = {"\xE2\x94\x80", "\xC3\xA9", "\xE6\x97\xA5", "\xC5\x81"};
+      std::string run = runs[random() % std::size(runs)];
       for (unsigned i = 0, n = random() % 3 == 0 ? 81 : 60 + random() % 60; i < n; ++i) text += run;
     } else {
       text += static_cast<char>(random() % 256);
@@ -349,7 +378,8 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
 // and sometimes with the first sequence across the 64 KiB read block.
 TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
   static const std::string names[] = {"f.txt", "Gr\xC3\xBC\xC3\x9F" "e.txt", "\xE2\x94\x80\xE2\x94\x80.txt", "\xC3\x81\xC3",
-                                      repeat_text("\xC3\xA9\xE2\x95\x90", 30) + ".txt"};
+                                      repeat_text("\xC3\xA9\xE2\x95\x90", 30) + ".txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt",
+                                      "e\xCC\x81" "t\xC3\xA9\xCC\x81\xE2\x80\x8D.txt", repeat_text("\xE6\x97\xA5" "a\xCC\x83", 30) + ".txt"};
   std::mt19937 random(20270101);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);

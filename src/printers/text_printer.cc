@@ -20,7 +20,9 @@
 #include <cstring>
 #include <memory>
 
+#include "base/nfc.h"
 #include "base/pcl.h"
+#include "base/unicode.h"
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
@@ -52,6 +54,8 @@ struct TextState {
   TerminalSequence terminal{};  ///< the file's terminal sequence being read
   bool highlighting = false;    ///< -e: the block is a line, or a piece of one, with its changes
   const char* line_start = nullptr;  ///< with -e: where the changes' offsets count from
+  /// Where the last terminal sequence ended: no mark composes with its final byte.
+  const char* sequence_end = nullptr;
 };
 
 // What the bulk loop needs room for in the buffer before it takes on a
@@ -99,21 +103,31 @@ struct Bulk {
   LineState line;
 };
 
-// With -u, the characters from 0x80 up at text, up to the next ASCII
-// byte, the end of the line or the end of the block; returns where they
-// stop, text itself when the block's end cuts the first one's sequence.
+// With -u, the characters from 0x80 up at text that a resident set holds,
+// up to the next ASCII byte, the end of the line or the end of the block;
+// returns where they stop, text itself when the first is for print_next: a
+// character of a soft font, one that the block's end cuts, or one that may
+// compose with what follows it (a mark, in the next block perhaps).
 template <class Out>
 [[gnu::always_inline]] inline const char* put_characters(Out& out, LineState& line, const char* text,
                                                          const char* end, bool more) {
-  do {
-    Decoded d = read_character(text, end, more);
-    if (d.length == 0) break;
+  Decoded d = read_character(text, end, more);
+  while (d.length != 0) {
     const PrinterCharacter printed = printer_character(d.character);
     const long long width = character_width(printed);
-    if (wraps_before(line, Next::character, width)) break;
+    if (printed.byte == '?' || wraps_before(line, Next::character, width)) break;
+    const char* next = text + d.length;
+    Decoded after{};
+    if (next < end && is_high(*next)) {
+      after = read_character(next, end, more);
+      if (after.length == 0 || continues_segment(after.character)) break;
+    } else if (next == end && more) {
+      break;
+    }
     put_character(out, line, printed, width);
-    text += d.length;
-  } while (text < end && is_high(*text));
+    text = next;
+    d = after;
+  }
   if (text < end) end_pc8_run_before(out, line, *text);
   return text;
 }
@@ -126,7 +140,10 @@ template <class B>
 [[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
   const char c = *text;
   const Next next = next_of<B::encoding>(c);
-  if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
+  // With -u a byte from 0x80 up may start a mark, which takes no column.
+  if (c == '\f' || next == Next::no_column || (B::utf8 && is_high(c)) ||
+      !takes_line_end(b.out.line_no, b.lines_per_half))
+    return nullptr;
   if (wraps_before(b.line, next)) {
     if (c == '\033') return nullptr;
     wrap(b.out, b.line, b.rules);
@@ -257,19 +274,63 @@ PlainLines choose_plain_lines(const TextRules& rules, ScanKernel kernel) {
   return rules.numbered ? plain_lines_of<Encoding::bytes, true>(kernel) : plain_lines_of<Encoding::bytes, false>(kernel);
 }
 
-// With -u, the character whose sequence starts at text; returns text
-// itself when the end of the block cuts the sequence, which the next
-// block completes.
-const char* put_decoded(TextState& s, const char* text, const char* end) {
-  Decoded d = read_character(text, end, s.more);
-  if (d.length == 0) return text;
-  const PrinterCharacter printed = printer_character(d.character);
-  const long long width = character_width(printed);
+// One character of a segment: in its resident set, or in a soft font as
+// the job's fonts place it (a mark over the character before it, nothing
+// for a zero-width one); '?' where no font has it, or without fonts.
+void put_segment_character(TextState& s, char32_t c) {
   LayoutOut out{s.layout, s.styles};
-  if (wraps_before(s.line, Next::character, width)) wrap(out, s.line, s.rules);
-  begin_text(out, s.line, s.numbers);
-  put_character(out, s.line, printed, width);
-  return text + d.length;
+  LineState& line = s.line;
+  const PrinterCharacter printed = printer_character(c);
+  if (printed.byte != '?' || c == U'?' || s.layout.fonts == nullptr) {
+    const long long width = character_width(printed);
+    if (wraps_before(line, Next::character, width)) wrap(out, line, s.rules);
+    begin_text(out, line, s.numbers);
+    put_character(out, line, printed, width);
+    return;
+  }
+  const SoftCharacter placed = on_line(s.layout.fonts->place(c), line);
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
+  if (wraps_before(line, placed)) wrap(out, line, s.rules);
+  begin_text(out, line, s.numbers);
+  put_soft_character(out, line, placed);
+}
+
+// Whether the segment at text composes with the ASCII character before it,
+// which was the last byte written (text[-1] is readable: the byte before a
+// block waits in front of it, and with -e one before a line's piece).
+// That character is then taken back, to print as part of the segment: e
+// and a combining acute accent are one é. The last byte written must be
+// it: the final byte of a terminal sequence is not.
+bool composes_with_previous(const TextState& s, const char* text, const NfcSegment& from_previous) {
+  if (text == s.sequence_end) return false;
+  const auto before = static_cast<unsigned char>(text[-1]);
+  const OutputStream& out = s.layout.out;
+  return s.layout.sheet.half == Half::open && before > 0x20 && before < 0x7f && from_previous.count > 0 &&
+         from_previous.characters[0] != before && out.used > 0 &&
+         static_cast<unsigned char>(out.buffer[out.used - 1]) == before;
+}
+
+// With -u, the segment (nfc.h) at text, a byte from 0x80 up, in NFC;
+// returns where the next one starts, or text itself when the end of the
+// block may cut it: the next block completes it.
+const char* put_segment(TextState& s, const char* text, const char* end) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* stop = reinterpret_cast<const unsigned char*>(end);
+  NfcSegment segment;
+  std::size_t n = read_nfc_segment(p, stop, s.more, segment);
+  if (n == 0) return text;
+  if (continues_segment(decode_utf8(p, stop, false).character)) {
+    NfcSegment from_previous;
+    const std::size_t with_previous = read_nfc_segment(p - 1, stop, s.more, from_previous);
+    if (with_previous == n + 1 && composes_with_previous(s, text, from_previous)) {
+      s.layout.out.used -= 1;
+      s.line.column -= 1;
+      s.line.wrap_due = s.line.column > s.line.last_column;
+      segment = from_previous;
+    }
+  }
+  for (char32_t c : segment.view()) put_segment_character(s, c);
+  return text + n;
 }
 
 // A form feed ends the half; the next line starts the next one.
@@ -313,6 +374,7 @@ const char* read_terminal_sequence(TextState& s, const char* text, const char* e
     if (step == TerminalSequence::Step::broken) break;
     ++text;
     if (step == TerminalSequence::Step::ended) {
+      s.sequence_end = text;
       s.styles.set_terminal(s.terminal.style());
       break;
     }
@@ -328,10 +390,10 @@ const char* read_terminal_sequence(TextState& s, const char* text, const char* e
 template <Encoding encoding>
 const char* print_next(TextState& s, const char* text, const char* cut, const char* end) {
   const char c = *text;
-  if (encoding == Encoding::utf8 && is_high(c)) return put_decoded(s, text, end);
+  if (encoding == Encoding::utf8 && is_high(c)) return put_segment(s, text, end);
   LayoutOut out{s.layout, s.styles};
   LineState& line = s.line;
-  if (encoding == Encoding::utf8) end_pc8_run(out, line);
+  if (encoding == Encoding::utf8) end_runs(out, line);
   if (c == '\033')
     if (const char* after = print_escape(s, text, end)) return after;
   const Next next = next_of<encoding>(c);
@@ -357,6 +419,13 @@ const char* print_next(TextState& s, const char* text, const char* cut, const ch
     default:
       break;
   }
+  if (c == ctrl_z) {
+    put_shown_control(out, line, s.rules, c);
+    return text + 1;
+  }
+  // With -u the file's own SO and SI would shift to the job's soft font
+  // and back: they are left out.
+  if (encoding == Encoding::utf8 && (c == '\x0e' || c == '\x0f')) return text + 1;
   // A byte that ends runs on its own (with -u a control byte, without it
   // an ESC that passes) goes out as it is, in its columns.
   if (ends_run<encoding>(c)) {
@@ -415,17 +484,21 @@ const char* past_byte_order_mark(const char* text, const char* end, std::size_t&
 }
 
 // The bytes of a sequence that a block's end cut (an ESC's, or with -u a
-// character's) wait at the front of the buffer for the next block, so that
+// segment's) wait at the front of the buffer for the next block, so that
 // it is read as if it had come whole; with -u so do the first bytes of a
-// file while they may still become a byte-order mark.
+// file while they may still become a byte-order mark. The byte before them
+// stays in front of them, where a mark that composes with it finds it.
 template <Encoding encoding>
 void print_blocks(TextState& s, TextInput& input) {
-  auto block = std::make_unique_for_overwrite<char[]>(longest_wait + block_size);
+  constexpr std::size_t longest_cut = std::max(longest_wait, 4 * segment_limit);
+  auto buffer = std::make_unique_for_overwrite<char[]>(1 + longest_cut + block_size);
+  buffer[0] = '\0';
+  char* const block = buffer.get() + 1;
   std::size_t waiting = 0;
   bool at_start = encoding == Encoding::utf8;
   long n;
-  while ((n = read_block(s, input, block.get() + waiting)) > 0) {
-    const char* text = block.get();
+  while ((n = read_block(s, input, block + waiting)) > 0) {
+    const char* text = block;
     const char* end = text + waiting + n;
     if (at_start) {
       text = past_byte_order_mark(text, end, waiting);
@@ -434,10 +507,12 @@ void print_blocks(TextState& s, TextInput& input) {
     }
     const char* rest = print_block<encoding>(s, text, end);
     waiting = static_cast<std::size_t>(end - rest);
-    std::memmove(block.get(), rest, waiting);
+    block[-1] = rest[-1];
+    std::memmove(block, rest, waiting);
+    s.sequence_end = s.sequence_end == rest ? block : nullptr;
   }
   s.more = false;
-  print_block<encoding>(s, block.get(), block.get() + waiting);
+  print_block<encoding>(s, block, block + waiting);
 }
 
 // With -u, a first line that starts with a byte-order mark goes on past it;
@@ -462,6 +537,7 @@ void print_lines(TextState& s, TextInput& input, Highlighter& highlighter) {
     if (piece.bytes.empty()) break;
     s.styles.start_line(piece.styles);
     s.line_start = piece.bytes.data();
+    s.sequence_end = nullptr;
     s.more = !piece.ends_line;
     const char* text = at_start ? past_first_mark(piece.bytes) : piece.bytes.data();
     at_start = false;
@@ -501,7 +577,7 @@ void print_text_file(Layout& layout, const FileNames& file, TextInput& input, Hi
   else
     print_text<Encoding::bytes>(state, input, highlighter);
   LayoutOut out{layout, state.styles};
-  if (state.rules.utf8) end_pc8_run(out, state.line);
+  if (state.rules.utf8) end_runs(out, state.line);
   state.styles.pause(layout.out);
   // A wrap still due is not made: the end of the file ends the line.
   end_file(layout, FileKind::text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& fi
 /// load, say).
 PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
                      const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer = {});
+
+/// The same with the glyphs module's symbols (for FakeSystem::modules),
+/// which -u jobs draw their soft fonts with.
+PrintedJob print_job_with_glyphs(std::vector<std::string> words, const std::vector<File>& files,
+                                 const std::map<std::string, const void*>& glyphs, const ModelOptions& printer = {});
 
 /// The sheets alone: on_paper({"-l"}, {{"f.txt", "text\n"}}).
 PageModel on_paper(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer = {});
