@@ -382,6 +382,29 @@ const char* read_terminal_sequence(TextState& s, const char* text, const char* e
   return text;
 }
 
+// A byte of text at text, in the line that has begun, or a run of
+// ordinary bytes from it up to cut; returns where the next decision starts.
+template <Encoding encoding>
+const char* put_text_byte(TextState& s, LayoutOut& out, const char* text, const char* cut) {
+  const char c = *text;
+  LineState& line = s.line;
+  if (c == ctrl_z) {
+    put_shown_control(out, line, s.rules, c);
+    return text + 1;
+  }
+  // With -u the file's own SO and SI would shift to the job's soft font
+  // and back: they are left out.
+  if (encoding == Encoding::utf8 && (c == '\x0e' || c == '\x0f')) return text + 1;
+  // A byte that ends runs on its own (with -u a control byte, without it
+  // an ESC that passes) goes out as it is, in its columns.
+  if (ends_run<encoding>(c)) {
+    put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)},
+                  next_of<encoding>(c) == Next::no_column ? 0 : 1);
+    return text + 1;
+  }
+  return text + put_run<encoding>(out, line, text, cut);
+}
+
 // The byte at text, or a run of ordinary bytes from it up to cut (where
 // the next style change falls); returns where the next decision starts,
 // text itself where it waits for bytes past end. The column follows the
@@ -419,21 +442,7 @@ const char* print_next(TextState& s, const char* text, const char* cut, const ch
     default:
       break;
   }
-  if (c == ctrl_z) {
-    put_shown_control(out, line, s.rules, c);
-    return text + 1;
-  }
-  // With -u the file's own SO and SI would shift to the job's soft font
-  // and back: they are left out.
-  if (encoding == Encoding::utf8 && (c == '\x0e' || c == '\x0f')) return text + 1;
-  // A byte that ends runs on its own (with -u a control byte, without it
-  // an ESC that passes) goes out as it is, in its columns.
-  if (ends_run<encoding>(c)) {
-    put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)},
-                  next == Next::no_column ? 0 : 1);
-    return text + 1;
-  }
-  return text + put_run<encoding>(out, line, text, cut);
+  return put_text_byte<encoding>(s, out, text, cut);
 }
 
 // With -e, where the next style change of the line falls after text, or
