@@ -2,6 +2,10 @@
 // See fake_glyphs_module.h.
 #include "fake_glyphs_module.h"
 
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
 #include "printers/glyphs_module.h"
 
 namespace kesto::testing {
@@ -31,6 +35,20 @@ std::map<std::string, const void*> fake_glyphs_module() {
   return {{"kesto_glyphs_interface", address(&interface_version)}, {"kesto_glyphs_open", address(&open_fonts)},
           {"kesto_glyphs_draw", address(&draw)}, {"kesto_glyphs_has_family", address(&has_family)},
           {"kesto_glyphs_close", address(&close_fonts)}};
+}
+
+std::map<std::string, const void*> built_glyphs_module(const char* path) {
+  std::map<std::string, const void*> symbols;
+#if !defined(_WIN32)
+  static void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return symbols;
+  for (const char* name : {"kesto_glyphs_interface", "kesto_glyphs_open", "kesto_glyphs_draw",
+                           "kesto_glyphs_has_family", "kesto_glyphs_close"})
+    symbols[name] = dlsym(handle, name);
+#else
+  (void)path;
+#endif
+  return symbols;
 }
 
 }  // namespace kesto::testing

@@ -19,4 +19,8 @@ inline constexpr unsigned char fake_glyph_rows[2] = {0xC0, 0xC0};
 /// The module's symbols, for FakeSystem::modules["glyphs"].
 std::map<std::string, const void*> fake_glyphs_module();
 
+/// The symbols of the module the build made, at path, loaded once, to hand
+/// to the fake System as if it had loaded them; none where it cannot load.
+std::map<std::string, const void*> built_glyphs_module(const char* path);
+
 }  // namespace kesto::testing

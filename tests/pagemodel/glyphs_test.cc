@@ -4,7 +4,6 @@
 // right, '?' only for what no font has; downloads that a range of sheets
 // still sends; a Ctrl-Z that the text goes on after; screen lines whose
 // control bytes keep the layout.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,15 +33,7 @@ std::u32string decoded(const std::string& utf8) {
 }
 
 #ifdef KESTO_GLYPHS_MODULE
-std::map<std::string, const void*> built_module() {
-  static void* handle = dlopen(KESTO_GLYPHS_MODULE, RTLD_NOW | RTLD_LOCAL);
-  std::map<std::string, const void*> symbols;
-  if (handle == nullptr) return symbols;
-  for (const char* name : {"kesto_glyphs_interface", "kesto_glyphs_open", "kesto_glyphs_draw",
-                           "kesto_glyphs_has_family", "kesto_glyphs_close"})
-    symbols[name] = dlsym(handle, name);
-  return symbols;
-}
+std::map<std::string, const void*> built_module() { return testing::built_glyphs_module(KESTO_GLYPHS_MODULE); }
 #endif
 
 // The glyphs printed on a row of the left half, in the order printed.
