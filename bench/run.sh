@@ -5,7 +5,9 @@
 # installed) GNU enscript on the same inputs in the same run, and how much
 # memory it takes; and kesto -u, which reads the text as UTF-8, and kesto
 # -l, which numbers the lines, against the default listing. Prints one
-# table, and a line on what asking the print spooler adds to a job
+# table, kesto-preview's times and peak memory drawing kesto's listing of
+# the 100 MB corpus as PDF, HTML, SVG and PNG (bench/preview_cost.sh), and
+# a line on what asking the print spooler adds to a job
 # (bench/route_cost.sh).
 #
 #   bench/run.sh              # RUNS=9 runs a case; BENCH_DIR=dir keeps the corpus
@@ -45,12 +47,16 @@ mkdir -p "$work"
 cd "$work"
 
 echo "Building kesto (Release) in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF > /dev/null
+# Warnings are the test build's business: g++ 12 gives false ones at -O3.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_WERROR=OFF > /dev/null
 cmake --build "$build" --target kesto -j "$(nproc)" > /dev/null
 kesto=$build/kesto
 # The highlighting module and its driver, where the library is installed.
 cmake --build "$build" --target highlight_lines -j "$(nproc)" > /dev/null 2>&1 || true
 styler=$build/highlight_lines
+# The preview, where its libraries are installed.
+cmake --build "$build" --target kesto-preview -j "$(nproc)" > /dev/null 2>&1 || true
+preview=$build/kesto-preview
 
 mb100=100000000
 mb10=10000000
@@ -204,6 +210,16 @@ if [ -x "$styler" ]; then
 else
   echo
   echo "(no highlighting table: the module was not built, as KSyntaxHighlighting is not installed)"
+fi
+
+echo
+# kesto-preview on the 100 MB listing, a few runs a format (each takes seconds).
+if [ -x "$preview" ]; then
+  "$kesto" -olisting100.pcl corpus100 > /dev/null
+  bash "$root/bench/preview_cost.sh" "$preview" listing100.pcl "$slow_runs" || echo "kesto-preview: not measured"
+  rm -f listing100.pcl
+else
+  echo "(no kesto-preview table: it was not built, as cairo is not installed)"
 fi
 
 echo

@@ -15,7 +15,7 @@ cmp -s "$out/generated/version.h.new" "$out/generated/version.h" 2>/dev/null ||
   mv "$out/generated/version.h.new" "$out/generated/version.h"
 rm -f "$out/generated/version.h.new"
 
-common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
+common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -pthread
   -fsanitize=address,undefined -fno-sanitize-recover=all
   -I"$top/src" -I"$top/tests" -I"$top/tools" -I"$out/generated")
 
@@ -30,15 +30,19 @@ without=cups_posix.cc
 mapfile -t sources < <(cd "$top" && find src -name '*.cc' ! -name main.cc ! -name '*_win32.cc' ! -name "$without" | sort)
 # The fake system and the reference printer of the tests, and the page model,
 # which the targets use.
-sources+=(tests/fake_system.cc tests/reference_printer.cc)
+sources+=(tests/fake_system.cc tests/fake_highlight_module.cc tests/reference_printer.cc tests/reference_unicode.cc tests/fake_glyphs_module.cc)
 mapfile -t -O "${#sources[@]}" sources < <(cd "$top" && find tools/pcl -name '*.cc' | sort)
 # The preview's drawing, through cairo where pkg-config finds it, as the
 # preview itself is built.
-preview_sources=(tools/preview/svg_sheet.cc tools/preview/sheet_look.cc tools/preview/printed_pages.cc)
-if pkg-config --exists cairo fontconfig libpng 2>/dev/null; then
-  read -ra drawing_flags < <(pkg-config --cflags cairo fontconfig libpng)
-  read -ra drawing_libs < <(pkg-config --libs cairo fontconfig libpng)
-  preview_sources+=(tools/preview/cairo_files.cc tools/preview/cairo_sheet.cc tools/preview/png_bands.cc)
+preview_sources=(tools/preview/svg_sheet.cc tools/preview/sheet_look.cc tools/preview/printed_pages.cc
+  tools/preview/ordered_work.cc)
+drawing_packages=(cairo fontconfig freetype2 libpng zlib)
+if pkg-config --exists "${drawing_packages[@]}" 2>/dev/null; then
+  read -ra drawing_flags < <(pkg-config --cflags "${drawing_packages[@]}")
+  read -ra drawing_libs < <(pkg-config --libs "${drawing_packages[@]}")
+  preview_sources+=(tools/preview/cairo_files.cc tools/preview/cairo_sheet.cc tools/preview/png_bands.cc
+    tools/preview/pdf_document.cc tools/preview/pdf_faces.cc tools/preview/pdf_file.cc tools/preview/pdf_fonts.cc
+    tools/preview/pdf_page.cc tools/preview/pdf_syntax.cc tools/preview/truetype_subset.cc)
 else
   drawing_flags=() drawing_libs=()
   preview_sources+=(tools/preview/cairo_absent.cc)

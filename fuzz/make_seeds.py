@@ -21,8 +21,16 @@ utf8_text = ("\ufeff/* caf\u00e9 \u2013 \u201cna\u00efve\u201d, 50 \u20ac, \u00b
              "\u250c\u2500\u2500\u2510\t\u2502\u4e2d\u2502 \u03b1\u03a3\n").encode() + \
     b"caf\xe9 \xc0\xaf \xed\xa0\x80 \x81\x07\xe2\x82\n" + "\u00e9".encode() * 90 + b"\n"
 
+# Coloured output as git log --color and a build log make it, and a file
+# that holds the universal exit and PJL commands.
+coloured_log = (b"\x1b[33mcommit 1f3a\x1b[m\x1b[33m (\x1b[m\x1b[1;36mHEAD -> \x1b[m\x1b[1;32mmain\x1b[m\x1b[33m)\x1b[m\n"
+                b"\x1b[1;31merror:\x1b[0m \x1b[4mx.c\x1b[24m:3: \x1b[38;5;208mwarning\x1b[0m\x1b[K\n"
+                b"\x1b[38;2;1;4;1mrgb\x1b[22;24m \x1b[?25l\x1b[2J\x1b[1\tbroken\x1b[\n")
+pjl_text = b"before\x1b%-12345X@PJL INFO CONFIG\r\n@PJL ENTER LANGUAGE=PCL\r\n\x1b%-1234\x1bE\x1b(s3Bafter\n"
+
 files = {"c_source": c_source, "dos_text": dos_text, "screens": screens,
-         "form_feeds": form_feeds, "all_bytes": all_bytes, "long_line": long_line, "utf8_text": utf8_text}
+         "form_feeds": form_feeds, "all_bytes": all_bytes, "long_line": long_line, "utf8_text": utf8_text,
+         "coloured_log": coloured_log, "pjl_text": pjl_text}
 
 def write(target, name, data):
     folder = os.path.join(here, "corpus", target)
@@ -44,6 +52,9 @@ for name, data in files.items():
     # -l, alone and with -u, -x, -v and other values.
     write("run_job_fuzz", name + "_numbered", bytes([0, 0, 0, 0, 8]) + data)
     write("run_job_fuzz", name + "_numbered_mixed", bytes([0x05, 0x21, 0x93, 0, 9]) + data)
+    # -e, alone and with -l -u.
+    write("run_job_fuzz", name + "_highlighted", bytes([0, 0, 0, 0, 0x80]) + data)
+    write("run_job_fuzz", name + "_highlighted_mixed", bytes([0x04, 0x21, 0x93, 0, 0x89]) + data)
 
 # -u with the read block's end inside the file's first character: padding of
 # 65535 and 65534 bytes cuts the euro sign after its first and second byte.

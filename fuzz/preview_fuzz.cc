@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pcl/page_model.h"
 #include "preview/cairo_files.h"
+#include "preview/pdf_document.h"
 #include "preview/svg_sheet.h"
 
 namespace {
@@ -76,13 +78,20 @@ void check_svg(const std::string& svg) {
   }
 }
 
+// The PDF's faces, found once for the run: finding them takes longer than
+// drawing a small job.
+std::shared_ptr<const preview::PdfFaces> pdf_faces;
+
 // The sheets drawn in every format; the first few only, to keep the pace.
 void draw(const std::vector<pcl::Sheet>& sheets) {
   std::string pdf;
-  preview::PdfDocument document({"fuzz", 0}, [&pdf](std::string_view bytes) {
-    pdf.append(bytes);
-    return true;
-  });
+  preview::PdfDocument document(
+      {"fuzz", 0},
+      [&pdf](std::string_view bytes) {
+        pdf.append(bytes);
+        return true;
+      },
+      pdf_faces);
   for (std::size_t i = 0; i < sheets.size() && i < 3; ++i) {
     check_svg(preview::svg_sheet(sheets[i]));
     document.add(sheets[i]);
@@ -100,12 +109,17 @@ void draw(const std::vector<pcl::Sheet>& sheets) {
 
 // cairo and fontconfig keep their fonts for the whole run; handed back at
 // the end, before the leak check, as the preview does.
-void release_at_exit() { preview::release_drawing_caches(); }
+void release_at_exit() {
+  pdf_faces.reset();
+  preview::release_drawing_caches();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit(release_at_exit);
+  std::string missing;
+  if (preview::cairo_formats_available()) pdf_faces = preview::PdfFaces::load(missing);
   return 0;
 }
 

@@ -9,14 +9,18 @@
 // the file's own, each once and in order: decoding made no escape sequence.
 // With -l the fields read back from paper number the file's lines 1, 2, 3
 // and so on, every row of text has one, and nothing of the text lands in
-// them.
+// them. Terminal sequences (ESC [ ...) print nothing, and a universal exit
+// never reaches the printer as one: with -e, whose fake module styles a
+// line's 'B' bold and 'I' italic, the job is still the reference's.
 //
 // Input: three bytes of option choices, one of padding and paper choice,
 // one of text choices, then the file. The padding puts the file's bytes
 // across the 64 KiB blocks in which the printers read; without padding, the
 // choice byte's low bits ask for A4 paper and for a long file name with
 // control characters. The text choices: -u, UTF-8 in the file name, UTF-8
-// in the tab name, and -l; its high bits pick one of the odd tab names.
+// in the tab name, and -l; bits 4 to 6 pick one of the odd tab names, and
+// the high bit asks for -e (the file then named as C, which the fake
+// module knows).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,10 +32,13 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "fake_highlight_module.h"
+#include "fake_glyphs_module.h"
 #include "fake_system.h"
 #include "job/run_job.h"
 #include "pcl/page_model.h"
 #include "pcl/symbol_sets.h"
+#include "printers/terminal_sequences.h"
 #include "reference_printer.h"
 
 namespace {
@@ -69,6 +76,7 @@ struct Options {
   kesto::Settings expected;  // only the fields the checks need
   int copies = 1;
   bool missing_file = false;
+  bool highlight = false;
   std::string path = "in.txt";
 };
 
@@ -120,6 +128,12 @@ Options choose_options(const uint8_t* c) {
   o.words.push_back("-t" + std::to_string(s.tab_size));
   o.words.push_back("-m" + std::to_string(s.tab_start));
   o.words.push_back("-b" + std::to_string(s.paper_bin));
+  if (c[4] & 0x80) {
+    o.words.emplace_back("-e");
+    s.highlight = "";
+    o.highlight = true;
+    o.path.replace(o.path.size() - 4, 4, ".c");
+  }
   o.copies = 1 + (c[2] >> 7) + (c[0] >> 7);
   o.missing_file = (c[2] >> 4) == 15;
   return o;
@@ -130,11 +144,16 @@ int16_t lines_per_half(const kesto::Settings& s) {
   return s.no_stamp ? s.print_length : kesto::wrap16(s.print_length - 2);
 }
 
+// CR LF as LF, up to the end-of-file mark: the first Ctrl-Z that nothing
+// but line ends and Ctrl-Z follow.
 std::string delivered_text(const std::string& raw) {
   std::string out;
-  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i)
+  for (std::size_t i = 0; i < raw.size(); ++i)
     if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
-  return out;
+  std::size_t end = out.size();
+  for (std::size_t i = out.size(); i > 0 && (out[i - 1] == '\n' || out[i - 1] == '\r' || out[i - 1] == ctrl_z); --i)
+    if (out[i - 1] == ctrl_z) end = i - 1;
+  return out.substr(0, end);
 }
 
 bool is_subsequence(const std::string& small, const std::string& big) {
@@ -158,6 +177,17 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == what[0] && starts_at(text, i, what)) ++n;
   return n;
+}
+
+// Whether the sequence stands in the job other than as text: its ESC not
+// the one byte of transparent print data (ESC &p1X) that shows it.
+bool reaches_as_command(const std::string& pcl, const std::string& sequence) {
+  const std::string shown = "\033&p1X";
+  for (std::size_t at = 0; at < pcl.size(); ++at)
+    if (pcl[at] == sequence[0] && starts_at(pcl, at, sequence) &&
+        (at < shown.size() || !starts_at(pcl, at - shown.size(), shown)))
+      return true;
+  return false;
 }
 
 // Line ends between two margin sequences never pass the half's limit. Only
@@ -204,7 +234,7 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   const kesto::Settings& s = o.expected;
   if (!carriage_as_counted(raw, true)) return;
   kesto::pcl::Interpretation printed = kesto::pcl::interpret_pcl(pcl);
-  if (printed.error) fail("the printer cannot read a -u job: decoding made an escape sequence");
+  if (printed.error) { std::fprintf(stderr, "%s\n", printed.error->describe().c_str()); fail("the printer cannot read a -u job: decoding made an escape sequence"); }
   std::u32string expected;
   for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true)) {
     kesto::pcl::Printed form = kesto::pcl::printed_form(model_set(p.set), p.byte);
@@ -217,8 +247,11 @@ void check_characters_on_paper(const Options& o, const std::string& raw, const s
   std::u32string drawn;
   for (const kesto::pcl::Sheet& sheet : printed.model.sheets) {
     if (!sheet.lost.empty()) fail("a character of a -u job was lost at a margin");
+    // A soft font's characters say nothing of what they are: the reference
+    // printer holds their bytes.
     for (const kesto::pcl::Glyph& glyph : sheet.glyphs)
-      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length) && !(s.line_numbers && in_field(glyph)))
+      if (glyph.column != 88 && !(stamps && glyph.row == s.print_length) && !(s.line_numbers && in_field(glyph)) &&
+          !glyph.soft)
         drawn += glyph.character;
   }
   if (drawn != all) fail("the characters on paper are not the file's, each once and in order");
@@ -295,9 +328,10 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
   if (!s.combine && count_of(pcl, "\033&a1G") < static_cast<std::size_t>(o.copies))
     fail("a file without its front-side command");
 
+  // Without a Ctrl-Z, every 1024 raw bytes make one screen; the reference
+  // printer holds the records a Ctrl-Z shifts.
   if (s.screen_mode) {
-    // Every 1024 raw bytes before the Ctrl-Z make one screen.
-    std::size_t screens = (std::min(raw.find(ctrl_z), raw.size()) + 1023) / 1024;
+    std::size_t screens = raw.find(ctrl_z) == std::string::npos ? (raw.size() + 1023) / 1024 : 0;
     std::size_t at = 0;
     for (int k = 0; k < o.copies; ++k)
       for (std::size_t i = 0; i < screens; ++i) {
@@ -306,23 +340,23 @@ void check_job(const Options& o, const std::string& raw, const std::string& pcl,
         if (at == pcl.size()) fail("a screen without its heading, or out of order");
         at += heading.size();
       }
-  } else if (!s.utf8) {
-    // With -l a backspace at the text's first column is left out.
-    std::string ordinary;
-    for (char c : delivered_text(raw))
-      if (c != '\n' && c != '\f' && c != '\t' && !(s.line_numbers && c == '\b')) ordinary += c;
-    std::string all;
-    for (int k = 0; k < o.copies; ++k) all += ordinary;
-    if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
   } else {
+    // Every byte of the file but its terminal sequences (with -u every
+    // character, as the byte that prints it), in order; with -l a backspace
+    // at the text's first column is left out.
     std::string printed;
-    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, true))
+    for (kesto::PrinterCharacter p : kesto::testing::reference_text(raw, s.utf8))
       if (!(s.line_numbers && p.byte == '\b')) printed += static_cast<char>(p.byte);
     std::string all;
     for (int k = 0; k < o.copies; ++k) all += printed;
-    if (!is_subsequence(all, pcl)) fail("characters of the file are missing from the job");
-    check_characters_on_paper(o, raw, pcl);
+    if (!is_subsequence(all, pcl)) fail("bytes of the file are missing from the job");
+    if (s.utf8) check_characters_on_paper(o, raw, pcl);
   }
+  if (!s.screen_mode && reaches_as_command(pcl, kesto::universal_exit)) fail("a universal exit reached the printer");
+  // An ESC that passes as it always has may stand before a '[' that a
+  // dropped sequence left after it (ESC ESC [ m [).
+  if (!s.screen_mode && count_of(delivered_text(raw), "\033\033") == 0 && count_of(pcl, "\033[") != 0)
+    fail("a terminal sequence reached the printer");
   if (!s.screen_mode && s.line_numbers) check_line_numbers_on_paper(o, raw, pcl);
   // A screen line's bytes go out raw, so a CR LF that the file delivers (from
   // CR CR LF) would be counted as a line end of the layout.
@@ -340,10 +374,16 @@ std::size_t padding(uint8_t code) {
 constexpr int64_t clock_start = 1700000000;
 constexpr int64_t clock_step = 41;
 
+// With -e the fake module styles a line's first 16 bytes and reads lines of
+// up to 64 bytes whole.
+constexpr std::size_t styled_bytes = 16;
+constexpr uint32_t module_line_cap = 64;
+
 // The job the reference printer works out for the same files and clock.
 std::string reference(const Options& o, const std::string& raw, const std::string& path) {
   // A missing file is reported and leaves no trace in the job.
-  std::vector<kesto::testing::ReferenceFile> files(o.copies, {path, path, raw, true, std::nullopt});
+  std::vector<kesto::testing::ReferenceFile> files(o.copies, {path, path, raw, true, std::nullopt,
+                                                              o.highlight ? styled_bytes : 0});
   int64_t next = clock_start;
   return kesto::testing::reference_job(o.expected, files, [&] {
     kesto::testing::ReferenceStamp stamp = kesto::testing::reference_stamp(next);
@@ -362,6 +402,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = o.path;
   kesto::testing::FakeSystem system;
   system.add_file(path, raw);
+  kesto::testing::FakeHighlightModule module;
+  module.table.line_cap = module_line_cap;
+  module.styled_bytes = styled_bytes;
+  module.install(system);
+  system.modules["glyphs"] = kesto::testing::fake_glyphs_module();
   system.clock = kesto::testing::stepping_clock(clock_start, clock_step);
 
   std::vector<std::string> words = {"kesto", "-ojob.pcl"};

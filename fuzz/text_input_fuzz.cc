@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzzes the text-mode reader: whatever the file and whatever sizes the
-// requests have, the delivered bytes are the file's bytes up to the first
-// Ctrl-Z with every CR LF pair turned into LF, and a read that delivers
-// nothing means the input has ended.
+// requests have, the delivered bytes are the file's bytes with every CR LF
+// pair turned into LF, up to the first Ctrl-Z that nothing but line ends
+// and Ctrl-Z follow, and a read that delivers nothing means the input has
+// ended.
 //
 // Input: one byte of padding choice, one byte that pads, one byte with the
 // number of request sizes, the sizes (one byte each), then the file. The
@@ -43,15 +44,18 @@ std::size_t padding(uint8_t code) {
   return near - 48 + code % 96;
 }
 
-// The translation, written as plainly as possible.
+// The translation, written as plainly as possible: CR LF as LF, and the
+// file ends at the first Ctrl-Z that nothing but line ends and Ctrl-Z follow.
 std::string reference(const std::string& raw) {
   std::string out;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == ctrl_z) break;
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
     out += raw[i];
   }
-  return out;
+  std::size_t end = out.size();
+  for (std::size_t i = out.size(); i > 0 && (out[i - 1] == '\n' || out[i - 1] == '\r' || out[i - 1] == ctrl_z); --i)
+    if (out[i - 1] == ctrl_z) end = i - 1;
+  return out.substr(0, end);
 }
 
 }  // namespace
@@ -93,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     delivered.append(buffer.data(), static_cast<std::size_t>(n));
   }
 
-  if (delivered.find(ctrl_z) != std::string::npos) fail("Ctrl-Z delivered");
   if (delivered != reference(raw)) fail("delivered bytes differ from the translation");
   return 0;
 }

@@ -3,6 +3,7 @@
 // so they reach the module of the running test through one pointer.
 #include "fake_highlight_module.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -66,8 +67,10 @@ const kesto_style_change* style_line(kesto_highlight_file* file, const char* byt
   file->changes = current->given_changes;
   if (file->changes.empty()) {
     uint32_t style = kesto_style_regular;
-    for (size_t i = 0; i < length; ++i)
+    const size_t styled = std::min(length, current->styled_bytes);
+    for (size_t i = 0; i < styled; ++i)
       if (style_of_byte(bytes[i]) != style) file->changes.push_back({static_cast<uint32_t>(i), style = style_of_byte(bytes[i])});
+    if (styled < length && style != kesto_style_regular) file->changes.push_back({static_cast<uint32_t>(styled), kesto_style_regular});
   }
   *count = file->changes.size();
   static const kesto_style_change none{};

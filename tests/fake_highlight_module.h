@@ -30,6 +30,9 @@ class FakeHighlightModule {
   int fail_from_line = -1;  ///< style_line fails from this line of a file on (from 0)
   /// When not empty, every line's changes, as they are.
   std::vector<kesto_style_change> given_changes;
+  /// Styles only a line's first bytes, as many as this, as the real module
+  /// styles a line over its first line_cap bytes; by default all it gets.
+  std::size_t styled_bytes = SIZE_MAX;
 
   // What it was asked.
   std::vector<std::string> lines;  ///< each line styled, as it arrived

@@ -3,7 +3,6 @@
 // room, and that the sample of every script a listing may hold finds its
 // glyphs. Skipped where the module is not built (no FreeType or fontconfig
 // at build time) or the fonts are missing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "base/nfc.h"
 #include "base/printer_characters.h"
+#include "fake_glyphs_module.h"
 #include "fake_system.h"
 #include "printers/module_glyphs.h"
 #include "base/soft_fonts.h"
@@ -20,17 +20,7 @@ namespace kesto::testing {
 namespace {
 
 #ifdef KESTO_GLYPHS_MODULE
-// The module the build made, loaded once, its symbols handed to the fake
-// System as if it had loaded them.
-std::map<std::string, const void*> built_module() {
-  static void* handle = dlopen(KESTO_GLYPHS_MODULE, RTLD_NOW | RTLD_LOCAL);
-  std::map<std::string, const void*> symbols;
-  if (handle == nullptr) return symbols;
-  for (const char* name : {"kesto_glyphs_interface", "kesto_glyphs_open", "kesto_glyphs_draw",
-                           "kesto_glyphs_has_family", "kesto_glyphs_close"})
-    symbols[name] = dlsym(handle, name);
-  return symbols;
-}
+std::map<std::string, const void*> built_module() { return built_glyphs_module(KESTO_GLYPHS_MODULE); }
 #endif
 
 class GlyphsModule : public ::testing::Test {

@@ -134,5 +134,47 @@ TEST(HighlightJobs, ScreenLinesPrintInTheirStylesWithTheSameCharacters) {
   }
 }
 
+TEST(HighlightJobs, TextLinesPrintInTheirStylesWithTheSameCharacters) {
+  const std::string bold = "\033(s3B", medium = "\033(s0B", italic = "\033(s1S", upright = "\033(s0S";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string content;
+    std::string styled;  // a part of the job that shows its styles
+  };
+  const Case cases[] = {
+      {"bold and italic stretches, regular again before the line end", {}, "xBBy IIz B\n",
+       "x" + bold + "BB" + medium + "y " + italic + "II" + upright + "z " + bold + "B" + medium + "\r\n"},
+      {"-l: each field regular", {"-l"}, "aB\nB\n",
+       numbered(1) + "a" + bold + "B" + medium + "\r\n" + numbered(2) + bold + "B" + medium + "\r\n"},
+      {"-u: a set's switch first, then the style, then the character", {"-u"}, "\xE2\x94\x80" "B\xE2\x94\x80\n",
+       in_pc8("\xC4") + bold + "B\033(10U" + medium + "\xC4\033(19U\r\n"},
+      {"a line past the module's cap of 16 bytes goes on regular", {}, std::string(20, 'B') + "\n",
+       bold + std::string(16, 'B') + medium + "BBBB\r\n"},
+      {"a form feed: the style ends before the stamp and comes again after it", {}, "BB\fB",
+       bold + "BB" + medium + footer("a.c", 1) + right_half + bold + "B" + medium + footer("a.c", 2)},
+      {"a highlighted bold, then a terminal underline", {}, "B\033[4mx\033[0m\n",
+       bold + "B" + medium + "\033&dDx\033&d@\r\n"},
+      {"a terminal bold over a highlighted one", {}, "\033[1mxB\033[0mIx\n", bold + "xB" + medium + italic + "I" + upright + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSystem system;
+    FakeHighlightModule module;
+    module.styled_bytes = module.table.line_cap;
+    module.install(system);
+    system.add_file("a.c", c.content);
+    std::vector<std::string> words = c.options;
+    words.insert(words.end(), {"-oout.pcl", "a.c"});
+    RunResult plain = run_kesto(system, words);
+    words.push_back("-e");
+    RunResult highlighted = run_kesto(system, words);
+    EXPECT_EQ(highlighted.status, 0);
+    EXPECT_NE(highlighted.pcl.find(c.styled), std::string::npos) << escaped(highlighted.pcl);
+    // A terminal bold is in both: the same bytes once the styles are out.
+    EXPECT_TRUE(same_bytes(without(plain.pcl, job_styles), without(highlighted.pcl, job_styles)));
+  }
+}
+
 }  // namespace
 }  // namespace kesto::testing

@@ -254,5 +254,27 @@ TEST(StyledLines, OffsetsCountFromThePiece) {
   EXPECT_EQ(changes, (std::vector<StyleChange>{{2, bold}, {3, regular}}));
 }
 
+// A printer that leaves a whole piece (a segment of marks that may go on)
+// gets it again with more bytes, each piece's first byte with the file's
+// byte before it.
+TEST(StyledLines, APieceLeftWholeComesAgainWithMore) {
+  std::string marks;
+  for (int i = 0; i < 20; ++i) marks += "\xE2\x83\x90";  // U+20D0, a combining mark
+  Lines lines("n" + marks + "\n");
+  StyledLines reader(*lines.input, *lines.highlighter);
+  StyledLines::Piece first = reader.next();
+  ASSERT_FALSE(first.ends_line);
+  EXPECT_EQ(first.bytes.data()[-1], '\0');
+  const std::size_t size = first.bytes.size();
+  reader.keep(size - 1);  // the n printed, the marks left
+  StyledLines::Piece second = reader.next();
+  EXPECT_EQ(second.bytes.data()[-1], 'n');
+  EXPECT_GT(second.bytes.size(), size - 1);
+  reader.keep(second.bytes.size());
+  StyledLines::Piece third = reader.next();
+  EXPECT_EQ(std::string(third.bytes), marks + "\n");
+  EXPECT_EQ(third.bytes.data()[-1], 'n');
+}
+
 }  // namespace
 }  // namespace kesto::testing

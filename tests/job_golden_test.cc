@@ -35,10 +35,15 @@ std::vector<GoldenCase> golden_cases() {
        {{"a.txt", "ab\rcd\r\r\nef"}},
        {},
        header() + front + left_half + "ab\rcd\r\r\nef" + footer("a.txt", 1) + eject() + job_end},
-      {"Ctrl-Z ends the input",
-       {{"a.txt", "kept\n\x1aignored\n"}},
+      {"Ctrl-Z ends the input where only line ends and Ctrl-Z follow it",
+       {{"a.txt", "kept\n\x1a\r\n\n\x1a"}},
        {},
        header() + front + left_half + "kept\r\n" + footer("a.txt", 1) + eject() + job_end},
+      {"Ctrl-Z before text prints PC-8's glyph through transparent print data, one column",
+       {{"a.txt", "kept\n\x1a" "after\n" + std::string(80, 'z') + "\x1a" "q\n"}},
+       {},
+       header() + front + left_half + "kept\r\n\033&p1X\x1a" "after\r\n" + std::string(80, 'z') + "\033&p1X\x1a\r\nq\r\n" +
+           footer("a.txt", 1) + eject() + job_end},
       {"a form feed closes the left half; the file ends in the right half",
        {{"a.txt", "left\fright\n"}},
        {},
@@ -184,8 +189,8 @@ TEST_F(GoldenJobs, Utf8JobsGiveExactlyTheirBytes) {
        std::string(81, '\xE9') + "\r\n\xE9"},
       {"the wrap ends a run of PC-8 characters, and the next line switches again", "a.txt",
        repeat("\xE2\x94\x80", 82), in_pc8(std::string(81, '\xC4')) + "\r\n" + in_pc8("\xC4")},
-      {"a byte-order mark at the start is dropped; a later one is a character of neither set", "a.txt",
-       "\xEF\xBB\xBF" "a\xEF\xBB\xBF\n", "a?\r\n"},
+      {"a byte-order mark at the start is dropped; a later one is a zero-width character: nothing", "a.txt",
+       "\xEF\xBB\xBF" "a\xEF\xBB\xBF\n", "a\r\n"},
       {"control bytes go out as they are and take no column", "a.txt", "a\x07" + std::string(80, 'b') + "c",
        "a\x07" + std::string(80, 'b') + "\r\nc"},
       {"a full line keeps a control byte before its wrap", "a.txt", std::string(81, 'x') + "\x1b\ny",
@@ -205,6 +210,54 @@ TEST_F(GoldenJobs, Utf8JobsGiveExactlyTheirBytes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + c.printed + footer(c.name, 1) + eject() + job_end, r.pcl));
   }
+}
+
+// A file's own escape sequences: a terminal one prints nothing, its bold
+// and underline are the printer's own, set just before the text they
+// style and ended before what the layout writes; a universal exit prints
+// as text; every other sequence passes byte for byte.
+TEST_F(GoldenJobs, EscapeSequencesOfAFile) {
+  const std::string bold = "\033(s3B", medium = "\033(s0B", underline = "\033&dD", no_underline = "\033&d@";
+  const std::string escape_picture = "\033&p1X\033";
+  struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string content;
+    std::string printed;  // what stands between the left half's margins and the footer
+  } cases[] = {
+      {"bold and its reset, around the text they style", {}, "a\033[1mb\033[0mc", "a" + bold + "b" + medium + "c"},
+      {"a style is set only for text: before a line end or another sequence it writes nothing", {},
+       "\033[1m\033[0m\n\033[4m\n\033[24mx", "\r\n\r\nx"},
+      {"a style outlives the line end, ended before it and set again after it", {}, "\033[1ma\nb\033[22m",
+       bold + "a" + medium + "\r\n" + bold + "b" + medium},
+      {"bold and underline at once; an empty one ends both", {}, "\033[1;4mx\033[my",
+       bold + underline + "x" + medium + no_underline + "y"},
+      {"colours, with numbers of their own, print nothing and set nothing", {}, "\033[38;5;1;48;2;1;4;1mx\033[31mz",
+       "xz"},
+      {"another function, and one with a private marker, print nothing", {}, "\033[2K\033[>4;2mx\033[?25h", "x"},
+      {"a byte that cannot be in one ends it unread and is read as text", {}, "\033[1\ty", "        y"},
+      {"the universal exit: its ESC as a picture, the rest as text", {}, "\033%-12345X@PJL\n",
+       escape_picture + "%-12345X@PJL\r\n"},
+      {"every other escape sequence passes, taking its columns as ever", {}, "\033(s3Bx\033E\033%-12345Y\033",
+       "\033(s3Bx\033E\033%-12345Y\033"},
+      {"-l: the blanks over the field after a lone CR are regular", {"-l"}, "\033[4mab\rc",
+       numbered(1) + underline + "ab\r" + no_underline + "      " + underline + "c" + no_underline},
+      {"-l: a wrap ends the style before the line end and the field", {"-l"}, "\033[1m" + std::string(76, 'x'),
+       numbered(1) + bold + std::string(75, 'x') + medium + "\r\n" + continued + bold + "x" + medium},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> words = c.options;
+    words.push_back(dir.write("a.txt", c.content));
+    RunResult r = run_kesto(words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(same_bytes(header() + front + left_half + c.printed + footer("a.txt", 1) + eject() + job_end, r.pcl));
+  }
+  TempDir dir;
+  RunResult r = run_kesto({"-u", dir.write("a.txt", "\033%-12345X")});
+  EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + "?%-12345X" + footer("a.txt", 1) + eject() + job_end, r.pcl))
+      << "-u: the universal exit's ESC as '?'";
 }
 
 // The stamp counts the characters of a name, and shortens a long one

@@ -5,6 +5,8 @@
 // refusals that send nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "job/printer_languages.h"
@@ -73,6 +75,8 @@ std::vector<RouteCase> route_cases() {
       {"the upper tray is the main one, any other bin manual feed", {"-qlaser", "-b1"}, driver_without_pcl,
        {"-d", "laser", "-o", "sides=one-sided", "-o", "media=na_letter_8.5x11in", "-o", "media-source=main"}, true,
        "", {"laser"}, {}},
+      {"copies travel as lp's, as the PDF holds each sheet once", {"-k3"}, driver_without_pcl,
+       {"-o", "sides=one-sided", "-o", "media=na_letter_8.5x11in", "-n", "3"}, true, "", lp_default, {}},
       {"-b3", {"-b3"}, driver_without_pcl,
        {"-o", "sides=one-sided", "-o", "media=na_letter_8.5x11in", "-o", "media-source=manual"}, true, "",
        lp_default, {}},
@@ -183,8 +187,10 @@ TEST(PrintRoute, TheQueueSaysWhichLanguageTheJobGoesIn) {
     EXPECT_TRUE(same_bytes(c.pdf ? "PDF of " + pcl : pcl, r.pcl));
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(lp[1], "kesto: a.txt");
-    std::string tail = c.pdf ? "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper, sent as PDF.\n"
-                             : "Request id: laser-42\nDone: 1 sheet on 1 leaf of paper.\n";
+    const bool copies = std::find(c.words.begin(), c.words.end(), "-k3") != c.words.end();
+    std::string tail = std::string("Request id: laser-42\nDone: ") +
+                       (copies ? "3 sheets on 3 leaves" : "1 sheet on 1 leaf") + " of paper" +
+                       (c.pdf ? ", sent as PDF.\n" : ".\n");
     EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
     EXPECT_EQ(system.queues_asked, c.queues_asked);
     EXPECT_EQ(system.printers_asked, c.printers_asked);

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 
+#include "fake_glyphs_module.h"
 #include "reference_characters.h"
+#include "reference_unicode.h"
 
 namespace kesto::testing {
 namespace {
@@ -70,12 +73,79 @@ std::size_t sequence_length(const std::string& text, std::size_t i) {
 
 // What a piece of text turns into: one of the five bytes that move the
 // carriage or the layout, a control byte that goes out as it is, or a
-// printed character, one column, in its symbol set.
+// printed character, one column, in its symbol set; in a text file also a
+// terminal sequence, which prints nothing and leaves bold and underline as
+// it says, or the ESC of a universal exit, shown as a character.
 struct Piece {
-  enum Kind { special, control, printed } kind;
+  enum Kind { special, control, printed, sequence, shown, soft } kind;
   unsigned char byte;
   bool pc8 = false;
+  char32_t character = 0;  ///< of a soft one: in neither set
+  /// Composed with the ASCII letter before it (an e with its accent): that
+  /// letter went out first (at ascii_at, in its look), ending a run of a
+  /// soft font, and was taken back.
+  bool after_ascii = false;
+  std::size_t at = 0;  // where it starts in the text
+  std::size_t ascii_at = 0;
+  // For a sequence: what it leaves.
+  bool bold = false;
+  bool underline = false;
 };
+
+// A number of a terminal sequence's parameter; an empty one is 0.
+long long parameter_value(const std::string& digits) {
+  long long value = 0;
+  for (char d : digits) value = std::min(value * 10 + (d - '0'), 1000000000LL);
+  return value;
+}
+
+// The parameters of a select graphic rendition, each "value[:sub...]",
+// applied in order to bold and underline: 0 neither, 1 bold, 22 not, 4
+// underlined unless its first sub-parameter is 0, 24 not; a colour (38,
+// 48, 58 without sub-parameters) takes the values after it: 5 and one, or
+// 2 and three.
+void apply_rendition(const std::string& parameters, bool& bold, bool& underline) {
+  std::vector<std::vector<std::string>> fields(1, std::vector<std::string>(1));
+  for (char c : parameters) {
+    if (c == ';')
+      fields.emplace_back(1);
+    else if (c == ':')
+      fields.back().emplace_back();
+    else
+      fields.back().back() += c;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    long long value = parameter_value(fields[i][0]);
+    bool has_sub = fields[i].size() > 1;
+    if ((value == 38 || value == 48 || value == 58) && !has_sub) {
+      if (++i < fields.size()) {
+        long long mode = parameter_value(fields[i][0]);
+        i += mode == 5 ? 1 : mode == 2 ? 3 : 0;
+      }
+      continue;
+    }
+    if (value == 0) bold = underline = false;
+    if (value == 1) bold = true;
+    if (value == 22) bold = false;
+    if (value == 4) underline = !has_sub || parameter_value(fields[i][1]) != 0;
+    if (value == 24) underline = false;
+  }
+}
+
+// At text[i], an ESC: a terminal sequence (ESC [, parameter and
+// intermediate bytes, a final byte; a byte of none of these ends it there,
+// unread), whose end it returns, or 0.
+std::size_t terminal_sequence(const std::string& text, std::size_t i, bool& bold, bool& underline) {
+  if (i + 1 >= text.size() || text[i + 1] != '[') return 0;
+  std::size_t end = i + 2;
+  auto in = [&](std::size_t k, int low, int high) { return k < text.size() && text[k] >= low && text[k] <= high; };
+  while (in(end, 0x20, 0x3f)) ++end;
+  if (!in(end, 0x40, 0x7e)) return end;
+  std::string parameters = text.substr(i + 2, end - i - 2);
+  if (text[end] == 'm' && parameters.find_first_not_of("0123456789;:") == std::string::npos)
+    apply_rendition(parameters, bold, underline);
+  return end + 1;
+}
 
 bool special_byte(unsigned char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b'; }
 
@@ -93,32 +163,77 @@ Piece printed_character(char32_t c) {
   return {Piece::printed, it->second.byte, it->second.set == in_pc8};
 }
 
+// A character in NFC: in its set, or one of neither for the soft fonts.
+Piece character_piece(char32_t c) {
+  Piece p = printed_character(c);
+  if (p.byte == '?' && c != U'?') return {Piece::soft, '?', false, c};
+  return p;
+}
+
 // Without -u every byte is a printed character, as the printer shows it,
 // control bytes too. With -u the text is UTF-8, and what is not is one
-// Windows Latin 1 character a byte; a control byte takes no column.
-std::vector<Piece> pieces_of(const std::string& text, bool utf8) {
+// Windows Latin 1 character a byte; the characters between control bytes
+// are put in NFC; a control byte takes no column. With escapes (a text
+// file's text) terminal sequences and the universal exit's ESC are pieces
+// of their own; any other ESC is a byte as before.
+std::vector<Piece> pieces_of(const std::string& text, bool utf8, bool escapes = false) {
   std::vector<Piece> pieces;
+  std::u32string characters;
+  std::vector<std::size_t> starts;  // where each of them starts in the text
+  bool bold = false, underline = false;
+  // Nothing composes with an ASCII character before it, so the text's NFC
+  // is that of its stretches from each ASCII character on. What follows an
+  // ASCII character stands where the first character after it starts.
+  auto flush = [&] {
+    for (std::size_t from = 0; from < characters.size();) {
+      std::size_t to = from + 1;
+      while (to < characters.size() && characters[to] >= 0x80) ++to;
+      std::u32string stretch = reference_nfc(characters.substr(from, to - from));
+      const bool composed = characters[from] > 0x20 && characters[from] < 0x7F && stretch[0] != characters[from];
+      for (std::size_t i = 0; i < stretch.size(); ++i) {
+        pieces.push_back(character_piece(stretch[i]));
+        pieces.back().after_ascii = i == 0 && composed;
+        pieces.back().ascii_at = starts[from];
+        pieces.back().at = i == 0 && !composed ? starts[from] : starts[std::min(from + 1, to - 1)];
+      }
+      from = to;
+    }
+    characters.clear();
+    starts.clear();
+  };
+  auto push = [&](Piece piece, std::size_t at) {
+    flush();
+    piece.at = at;
+    pieces.push_back(piece);
+  };
   for (std::size_t i = 0; i < text.size();) {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (special_byte(b)) {
-      pieces.push_back({Piece::special, b});
+    const std::size_t start = i;
+    if (escapes && b == 0x1b && text.compare(i, 9, "\033%-12345X") == 0) {
+      push({Piece::shown, b}, start);
+      ++i;
+    } else if (std::size_t end = escapes && b == 0x1b ? terminal_sequence(text, i, bold, underline) : 0; end > 0) {
+      push({.kind = Piece::sequence, .byte = b, .bold = bold, .underline = underline}, start);
+      i = end;
+    } else if (special_byte(b) || (utf8 && is_control(b))) {
+      push({special_byte(b) ? Piece::special : Piece::control, b}, start);
       ++i;
     } else if (!utf8) {
-      pieces.push_back({Piece::printed, b});
-      ++i;
-    } else if (is_control(b)) {
-      pieces.push_back({Piece::control, b});
+      push({Piece::printed, b}, start);
       ++i;
     } else if (std::size_t n = sequence_length(text, i); n > 0) {
       char32_t c = b & (0xFF >> (n + 1));
       for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      pieces.push_back(printed_character(c));
+      characters += c;
+      starts.push_back(start);
       i += n;
     } else {
-      pieces.push_back(printed_character(latin_1_character(b)));
+      characters += latin_1_character(b);
+      starts.push_back(start);
       ++i;
     }
   }
+  flush();
   return pieces;
 }
 
@@ -128,30 +243,9 @@ bool starts_with_byte_order_mark(const std::string& text) { return text.substr(0
 std::vector<Piece> name_pieces(const std::string& name, bool utf8) {
   std::vector<Piece> pieces = pieces_of(name, utf8);
   for (Piece& p : pieces)
-    if (p.kind != Piece::printed || (is_control(p.byte) && !p.pc8)) p = {Piece::printed, '?'};
+    if (p.kind == Piece::special || p.kind == Piece::control || (p.kind == Piece::printed && is_control(p.byte) && !p.pc8))
+      p = {Piece::printed, '?'};
   return pieces;
-}
-
-// A name longer than its field: the first 3 characters, "...", and the
-// last ones, width in all.
-std::vector<Piece> fitted(const std::vector<Piece>& name, std::size_t width) {
-  if (name.size() <= width) return name;
-  std::vector<Piece> fit(name.begin(), name.begin() + 3);
-  fit.insert(fit.end(), 3, Piece{Piece::printed, '.'});
-  fit.insert(fit.end(), name.end() - static_cast<long>(width - 6), name.end());
-  return fit;
-}
-
-// Characters written out: a run of PC-8 ones between the two switches.
-std::string rendered(const std::vector<Piece>& pieces) {
-  std::string text;
-  bool in_pc8 = false;
-  for (const Piece& p : pieces) {
-    if (p.pc8 != in_pc8) text += p.pc8 ? "\033(10U" : "\033(19U";
-    in_pc8 = p.pc8;
-    text += static_cast<char>(p.byte);
-  }
-  return text + (in_pc8 ? "\033(19U" : "");
 }
 
 // The settings after the options: IBM mode fixes the layout.
@@ -175,6 +269,96 @@ Derived derive(Settings s) {
   return {s, top};
 }
 
+// How the printer prints text: bold, italic, underlined. The layout's own
+// text prints in the plain look.
+struct Look {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool operator==(const Look&) const = default;
+};
+
+// From one look to another: what ends, then what begins.
+std::string look_change(Look from, Look to) {
+  std::string change;
+  if (from.bold && !to.bold) change += "\033(s0B";
+  if (from.italic && !to.italic) change += "\033(s0S";
+  if (from.underline && !to.underline) change += "\033&d@";
+  if (to.bold && !from.bold) change += "\033(s3B";
+  if (to.italic && !from.italic) change += "\033(s1S";
+  if (to.underline && !from.underline) change += "\033&dD";
+  return change;
+}
+
+// The job's soft fonts, as the glyphs of the stand-in module (every
+// character a 2-dot square, but those it has none for) make them.
+struct SoftPlace {
+  enum Kind { glyph, blanks, nothing, question } kind = question;
+  int font = 0;
+  int code = 0;
+  int columns = 1;  ///< 0: a mark, drawn over the character before
+};
+
+std::string big_endian(int value) { return {static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)}; }
+
+// PCL bitmap font header, format 0, 64 bytes: type 1, baseline 26 in a
+// cell of 36 by 35 dots, landscape, fixed, symbol set 0X, pitch 70 quarter
+// dots and 150/1024, height 140, x-height 64, letter quality, underline
+// 4 below and 3 thick, text height 140 and width 70, codes 32 to 255.
+std::string soft_font_header() {
+  std::string h = big_endian(64) + '\0' + '\1' + std::string(2, '\0') + big_endian(26) + big_endian(36) +
+                  big_endian(35) + '\1' + '\0' + big_endian(24) + big_endian(70) + big_endian(140) + big_endian(64);
+  h += std::string(6, '\0');
+  h += std::string{'\2', '\0', static_cast<char>(-4), '\3'};
+  h += big_endian(140) + big_endian(70) + big_endian(32) + big_endian(255) + static_cast<char>(150);
+  h += std::string(7, '\0');
+  h += "kesto glyphs    ";
+  return h;
+}
+
+// The square, turned to the landscape page: left offset minus its 10
+// dots above the baseline, top offset its right edge (2 + 2), 2 by 2.
+std::string square_download(int code) {
+  std::string descriptor = std::string{'\4', '\0', '\16', '\1', '\1', '\0'} + big_endian(-10) + big_endian(4) +
+                           big_endian(2) + big_endian(2) + big_endian(70);
+  return "\033*c" + std::to_string(code) + "E\033(s18W" + descriptor + "\xC0\xC0";
+}
+
+struct SoftFontsModel {
+  std::map<char32_t, SoftPlace> placed;
+  int fonts = 0;
+  int codes_used = 191;
+  int download_font = -1;
+  std::string downloads;  ///< not yet in the job
+
+  SoftPlace place(char32_t c) {
+    if (auto it = placed.find(c); it != placed.end()) return it->second;
+    ReferenceRoom room = reference_room(c);
+    SoftPlace p;
+    if (room == ReferenceRoom::nothing)
+      p = {SoftPlace::nothing, 0, 0, 0};
+    else if (c == 0xFFFD || (c >= 0x7F && c <= 0x9F))
+      p = {SoftPlace::question};
+    else if (room == ReferenceRoom::space)
+      p = {SoftPlace::blanks, 0, 0, reference_wide(c) ? 2 : 1};
+    else if (!fake_glyph_missing(c))
+      p = draw(room);
+    return placed[c] = p;
+  }
+
+  SoftPlace draw(ReferenceRoom room) {
+    if (codes_used == 191) ++fonts, codes_used = 0;
+    SoftPlace p{SoftPlace::glyph, 1699 + fonts, codes_used < 95 ? 33 + codes_used : 160 + codes_used - 95,
+                room == ReferenceRoom::mark ? 0 : room == ReferenceRoom::wide ? 2 : 1};
+    ++codes_used;
+    if (download_font != p.font) downloads += "\033*c" + std::to_string(p.font) + "D";
+    download_font = p.font;
+    if (codes_used == 1) downloads += "\033)s64W" + soft_font_header();
+    downloads += square_download(p.code);
+    return p;
+  }
+};
+
 // The state of one job as the rules describe it.
 struct Printer {
   Settings s;
@@ -193,17 +377,135 @@ struct Printer {
   bool filled = false;
   // The last characters written were PC-8 ones, after the switch to it.
   bool in_pc8 = false;
+  Look printed{};  // the look the printer is in
+  SoftFontsModel soft_fonts{};
+  // The last ones were of a soft font, after SO, designated as the secondary font.
+  bool in_soft = false;
+  int soft_font = -1;
 
-  void put_printed(const Piece& piece) {
+  void set_look(Look look) {
+    job += look_change(printed, look);
+    printed = look;
+  }
+
+  // The symbol set first, then the look, then the character.
+  void put_printed(const Piece& piece, Look look = {}) {
+    end_soft();
     if (piece.pc8 && !in_pc8) job += "\033(10U";
-    if (!piece.pc8) end_pc8();
+    if (!piece.pc8) end_pc8_set();
     in_pc8 = piece.pc8;
+    set_look(look);
     job += static_cast<char>(piece.byte);
   }
 
-  void end_pc8() {
+  void end_pc8_set() {
     if (in_pc8) job += "\033(19U";
     in_pc8 = false;
+  }
+  void end_soft() {
+    if (in_soft) job += '\x0f';
+    in_soft = false;
+    soft_font = -1;
+  }
+  // Whatever run is open ends: nothing else is printed in its font or set.
+  void end_pc8() {
+    end_soft();
+    end_pc8_set();
+  }
+
+  // The downloads the job still owes, before what uses them.
+  void put_downloads() {
+    job += soft_fonts.downloads;
+    soft_fonts.downloads.clear();
+  }
+
+  // A character of neither set in columns columns (0: a mark, after a
+  // backspace; 2: its glyph and a space); its blanks; or '?'.
+  void put_soft(const SoftPlace& place, int columns, bool with_downloads = true, Look look = {}) {
+    end_pc8_set();
+    set_look(look);
+    if (with_downloads) put_downloads();
+    if (place.kind != SoftPlace::glyph) {
+      end_soft();
+      job += place.kind == SoftPlace::blanks ? std::string(static_cast<std::size_t>(columns), ' ') : "?";
+      return;
+    }
+    if (soft_font != place.font) job += "\033)" + std::to_string(place.font) + "X";
+    soft_font = place.font;
+    if (!in_soft) job += '\x0e';
+    in_soft = true;
+    if (columns == 0) job += '\b';
+    job += static_cast<char>(place.code);
+    if (columns == 2) job += ' ';
+  }
+
+  // The columns a soft piece takes where it stands: a mark with nothing
+  // before it takes one.
+  int soft_columns(const SoftPlace& place, bool first) {
+    return place.kind == SoftPlace::glyph && place.columns == 0 && first ? 1 : place.columns;
+  }
+
+  // Names: each piece with the marks after it is one piece of the name,
+  // its columns added up.
+  struct NameUnit {
+    std::vector<Piece> pieces;
+    int columns = 0;
+  };
+  std::vector<NameUnit> name_units(const std::vector<Piece>& name) {
+    std::vector<NameUnit> units;
+    for (const Piece& piece : name) {
+      bool mark = piece.kind == Piece::soft && reference_class(piece.character) != 0;
+      if (!mark || units.empty()) units.emplace_back();
+      int columns = piece.kind == Piece::soft ? soft_columns(soft_fonts.place(piece.character), units.size() == 1 && units[0].pieces.empty()) : 1;
+      units.back().pieces.push_back(piece);
+      units.back().columns += columns;
+    }
+    return units;
+  }
+
+  // A name longer than its field: the first 3 columns of characters, "...",
+  // and the last ones, width columns in all.
+  std::vector<Piece> fitted(const std::vector<Piece>& name, int width, int& columns) {
+    std::vector<NameUnit> units = name_units(name);
+    columns = 0;
+    for (const NameUnit& u : units) columns += u.columns;
+    if (columns <= width) return name;
+    std::size_t head = 0, tail = units.size();
+    int head_columns = 0, tail_columns = 0;
+    while (head < units.size() && head_columns + units[head].columns <= 3) head_columns += units[head++].columns;
+    while (tail > head && tail_columns + units[tail - 1].columns <= width - 6) tail_columns += units[--tail].columns;
+    std::vector<Piece> fit;
+    for (std::size_t i = 0; i < head; ++i) fit.insert(fit.end(), units[i].pieces.begin(), units[i].pieces.end());
+    fit.insert(fit.end(), 3, Piece{Piece::printed, '.'});
+    for (std::size_t i = tail; i < units.size(); ++i) fit.insert(fit.end(), units[i].pieces.begin(), units[i].pieces.end());
+    columns = head_columns + 3 + tail_columns;
+    return fit;
+  }
+
+  // Name characters written out, the runs ended after them; their glyphs
+  // were downloaded before.
+  std::string rendered(const std::vector<Piece>& pieces) {
+    std::string kept = std::move(job);
+    job.clear();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (pieces[i].kind != Piece::soft) {
+        put_printed(pieces[i]);
+        continue;
+      }
+      SoftPlace place = soft_fonts.place(pieces[i].character);
+      if (place.kind != SoftPlace::nothing) put_soft(place, soft_columns(place, i == 0), false);
+    }
+    end_pc8();
+    std::string text = std::move(job);
+    job = std::move(kept);
+    return text;
+  }
+
+  // The glyphs a name needs, downloaded before the bytes that show it.
+  void download_name(const std::string& name) {
+    for (const Piece& piece : name_pieces(name, s.utf8))
+      if (piece.kind == Piece::soft) soft_fonts.place(piece.character);
+    put_downloads();
   }
 
   // The file name, or with tabs the path, in a field of its own whose last
@@ -214,9 +516,13 @@ struct Printer {
     std::size_t columns = s.no_divider ? 168 : 81;
     std::size_t width = std::min<std::size_t>(s.no_divider ? 133 : 48, columns - others);
     field_width = std::min(field_width, width);
-    std::vector<Piece> name = name_pieces(s.tab_start >= 0 ? file->full_path : file->file_name, s.utf8);
-    name = fitted(name, field_width - 1);
-    return rendered(name) + std::string(field_width - name.size(), ' ');
+    std::vector<Piece> name = name_pieces(stamp_name(), s.utf8);
+    int shown = 0;
+    name = fitted(name, static_cast<int>(field_width) - 1, shown);
+    return rendered(name) + std::string(field_width - static_cast<std::size_t>(shown), ' ');
+  }
+
+  const std::string& stamp_name() const { return s.tab_start >= 0 ? file->full_path : file->file_name;
   }
 
   // Without the divider: one footer across the sheet, numbered with the
@@ -243,6 +549,7 @@ struct Printer {
 
   void index_tab() {
     if (s.tab_start < 0 || page_no % 2 != 0) return;
+    const std::string label = s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name;
     job += "\033&f0S" + margins(172, 5);
     if (new_file) {
       new_file = false;
@@ -256,8 +563,12 @@ struct Printer {
     // The right margin on the tab's right edge, in columns of 10 dots.
     job += "\033&k4H\033&a" + std::to_string((tab_x + 500) / 10 - 1) + "M";
     job += "\033(s1p0s8b14v4148T";
-    job += rendered(name_pieces(s.tab_name != nullptr ? std::string(s.tab_name) : file->file_name, s.utf8));
-    job += "\033(s0p0s0b17H\033&f1S";
+    // Proportional text, which no soft font can follow: '?' for the rest.
+    std::vector<Piece> shown = name_pieces(label, s.utf8);
+    for (Piece& piece : shown)
+      if (piece.kind == Piece::soft) piece = {Piece::printed, '?'};
+    job += rendered(shown);
+    job += "\033(s0p0s0b17H" + std::string(s.highlight != nullptr ? "\033(s3T" : "") + "\033&f1S";
   }
 
   void divider() {
@@ -276,6 +587,7 @@ struct Printer {
   // Something is to be printed: a closed half is followed by the next one.
   void more() {
     if (!half_closed) return;
+    set_look({});
     half_closed = filled = false;
     if (page_no % 2 != 0) {
       job += margins(172, 92);
@@ -290,6 +602,7 @@ struct Printer {
 
   void form_feed() {
     end_pc8();
+    set_look({});
     if (half_closed && filled) {
       filled = false;  // the line end before it has ended the half
       return;
@@ -300,6 +613,7 @@ struct Printer {
 
   void new_line() {
     end_pc8();
+    set_look({});
     more();
     if (line_no + 1 > s.lines_per_half) {
       close_half(true);
@@ -314,6 +628,7 @@ struct Printer {
     page_no = 1;
     field_width = 133;
     half_closed = filled = false;
+    if (s.utf8 && !s.no_stamp) download_name(stamp_name());
     job += margins(85, 5);
   }
 
@@ -338,14 +653,26 @@ std::string readable(const ReferenceFile& file) {
   return file.content;
 }
 
-// Text mode over the whole file: CR LF arrives as LF, Ctrl-Z ends it.
+bool line_end_or_mark(char c) { return c == '\n' || c == '\r' || c == ctrl_z; }
+
+// Where the end-of-file mark starts: the first Ctrl-Z after which nothing
+// but line ends and Ctrl-Z follow; the size when there is none.
+std::size_t end_mark(const std::string& text) {
+  std::size_t tail = text.size();
+  while (tail > 0 && line_end_or_mark(text[tail - 1])) --tail;
+  std::size_t z = text.find(ctrl_z, tail);
+  return z == std::string::npos ? text.size() : z;
+}
+
+// Text mode over the whole file: CR LF arrives as LF, and the end-of-file
+// mark ends it.
 std::string delivered(const std::string& raw) {
   std::string out;
-  for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
     out += raw[i];
   }
-  return out;
+  return out.substr(0, end_mark(out));
 }
 
 // With -l every printed line starts with a field: the number of the
@@ -369,6 +696,36 @@ struct LineNumbering {
   }
 };
 
+// With -e, the style of every byte of the text by the fake module's rule:
+// within a line's first styled bytes 'B' bold, 'I' italic, others regular;
+// past them regular. The module does not see the line's end, nor a CR
+// before it, which goes on in the style of the byte before it.
+std::string line_styles(const std::string& line, std::size_t styled) {
+  auto style_of = [](char c) { return c == 'B' || c == 'I' ? c : ' '; };
+  std::size_t seen = line.size();
+  if (seen > 0 && line.back() == '\r') --seen;
+  std::size_t limit = std::min(seen, styled);
+  std::string styles(line.size(), ' ');
+  for (std::size_t o = 0; o < line.size(); ++o) {
+    if (o < limit)
+      styles[o] = style_of(line[o]);
+    else if (limit == seen && limit > 0)
+      styles[o] = style_of(line[limit - 1]);
+  }
+  return styles;
+}
+
+std::string highlight_styles(const std::string& text, std::size_t styled) {
+  std::string styles;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    styles += line_styles(text.substr(start, end - start), styled);
+    if (end < text.size()) styles += ' ';
+    start = end + 1;
+  }
+  return styles;
+}
+
 void print_text(Printer& p) {
   p.start_file();
   long long tab = std::llabs(p.s.tab_size);
@@ -377,10 +734,14 @@ void print_text(Printer& p) {
   bool numbered = p.s.line_numbers != 0;
   LineNumbering numbers{.on = numbered, .due = numbered};
   auto last_column = [&] { return p.s.max_column - numbers.field(); };
-  // Something of the printed line goes to the printer.
+  // Something of the printed line goes to the printer: the half it goes
+  // on and its field, both in the plain look.
   auto begin = [&] {
     p.more();
-    if (numbers.due) p.job += numbers.next_field();
+    if (numbers.due) {
+      p.set_look({});
+      p.job += numbers.next_field();
+    }
     numbers.due = false;
   };
   auto wrap = [&] {
@@ -389,14 +750,85 @@ void print_text(Printer& p) {
     numbers.due = numbers.on;
   };
   std::string text = delivered(readable(*p.file));
-  if (p.s.utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
-  for (const Piece& piece : pieces_of(text, p.s.utf8)) {
+  bool highlighted = p.s.highlight != nullptr && p.file->styled_bytes > 0;
+  std::string styles = highlighted ? highlight_styles(text, p.file->styled_bytes) : std::string(text.size(), ' ');
+  if (p.s.utf8 && starts_with_byte_order_mark(text)) {
+    text.erase(0, 3);
+    styles.erase(0, 3);
+  }
+  // The look of the byte at a place: its style, and the terminal's bold
+  // and underline.
+  bool bold = false, underline = false;
+  auto look_at = [&](std::size_t at) { return Look{styles[at] == 'B' || bold, styles[at] == 'I', underline}; };
+  for (const Piece& piece : pieces_of(text, p.s.utf8, true)) {
     char c = static_cast<char>(piece.byte);
-    // Nothing to see: it stays on the line, full or not.
+    if (piece.kind == Piece::sequence) {
+      p.end_pc8();
+      bold = piece.bold;
+      underline = piece.underline;
+      continue;
+    }
+    // The ASCII letter went out first, where its own column was, in its
+    // look, and then made room for the character it composed to.
+    if (piece.after_ascii) {
+      if (full) {
+        full = false;
+        wrap();
+      }
+      if (column > last_column()) wrap();
+      begin();
+      p.end_pc8();
+      p.set_look(look_at(piece.ascii_at));
+    }
+    if (piece.kind == Piece::soft) {
+      SoftPlace place = p.soft_fonts.place(piece.character);
+      int columns = p.soft_columns(place, column == 0);
+      // Nothing, or a mark over the last character: on the line, full or not.
+      if (place.kind == SoftPlace::nothing) continue;
+      if (columns == 0) {
+        begin();
+        p.put_soft(place, 0, true, look_at(piece.at));
+        continue;
+      }
+      if (full) {
+        full = false;
+        wrap();
+      }
+      // A wide one that the line has one column left for goes on the next.
+      if (column + columns > last_column() + 1) wrap();
+      begin();
+      p.put_soft(place, columns, true, look_at(piece.at));
+      column += columns;
+      if (column > last_column()) full = true;
+      continue;
+    }
+    // A Ctrl-Z within the text is a character of its own: '?' with -u,
+    // else PC-8's glyph for it through transparent print data.
+    if (c == ctrl_z && (piece.kind == Piece::control || !p.s.utf8)) {
+      if (full) {
+        full = false;
+        wrap();
+      }
+      if (column > last_column()) wrap();
+      begin();
+      if (p.s.utf8) {
+        p.put_printed({Piece::printed, '?'}, look_at(piece.at));
+      } else {
+        p.set_look(look_at(piece.at));
+        p.job += "\033&p1X\032";
+      }
+      if (++column > last_column()) full = true;
+      continue;
+    }
+    // Nothing to see: it stays on the line, full or not. SO and SI, which
+    // would shift to a soft font and back, are left out.
     if (piece.kind == Piece::control) {
       p.end_pc8();
       begin();
-      p.job += c;
+      if (c != '\x0e' && c != '\x0f') {
+        p.set_look(look_at(piece.at));
+        p.job += c;
+      }
       continue;
     }
     if (full) {
@@ -405,17 +837,25 @@ void print_text(Printer& p) {
       if (c != '\n' && c != '\f') wrap();
       column = 0;
     }
-    if (piece.kind == Piece::printed) {
+    if (piece.kind == Piece::printed || piece.kind == Piece::shown) {
       // After a tab beyond the last column, the character opens a new line.
       if (column > last_column()) wrap();
       begin();
-      p.put_printed(piece);
+      if (piece.kind == Piece::printed) {
+        p.put_printed(piece, look_at(piece.at));
+      } else if (p.s.utf8) {
+        p.put_printed({Piece::printed, '?'}, look_at(piece.at));
+      } else {
+        p.set_look(look_at(piece.at));
+        p.job += "\033&p1X\033";
+      }
       if (++column > last_column()) full = true;
       continue;
     }
     p.end_pc8();
     if (c == '\t') {
       begin();
+      p.set_look(look_at(piece.at));
       do {
         p.job += ' ';
         ++column;
@@ -432,66 +872,117 @@ void print_text(Printer& p) {
     } else if (c == '\r') {
       // With -l, blanks take the carriage on to the text's first column.
       begin();
-      p.job += '\r' + std::string(static_cast<std::size_t>(numbers.field()), ' ');
+      p.set_look(look_at(piece.at));
+      p.job += '\r';
+      if (numbers.on) p.set_look({});
+      p.job += std::string(static_cast<std::size_t>(numbers.field()), ' ');
       column = 0;
     } else if (c == '\b') {
       begin();
       // With -l, never back into the field.
       if (numbers.on && column == 0) continue;
+      p.set_look(look_at(piece.at));
       p.job += '\b';
       if (column > 0) --column;
     }
   }
   p.end_pc8();
+  p.set_look({});
   p.end_file(true);
 }
 
 // Records of 64 raw bytes, each translated on its own: a CR at a record's
-// end is dropped when the next raw byte is its LF.
+// end is dropped when the next raw byte is its LF. From a Ctrl-Z at the
+// end of a record that only line ends and Ctrl-Z follow, the record is cut
+// and its rest held, as are the records after it while they hold only
+// those: the end-of-file mark. A record with other bytes makes what was
+// held part of the file again, in records of its own before it.
 struct Records {
   std::string raw;
   std::size_t at = 0;
-  bool ended = false;
+  std::string held, released, carried;
 
-  std::string next() {
-    while (!ended && at < raw.size()) {
+  std::string translated() {
+    while (at < raw.size()) {
       std::string chunk = raw.substr(at, 64);
       at += chunk.size();
-      bool cut = false;
-      if (std::size_t z = chunk.find(ctrl_z); z != std::string::npos) {
-        chunk.resize(z);
-        ended = cut = true;
-      }
       std::string out;
       for (std::size_t i = 0; i < chunk.size(); ++i) {
-        bool lf_follows = i + 1 < chunk.size() ? chunk[i + 1] == '\n' : !cut && at < raw.size() && raw[at] == '\n';
+        bool lf_follows = i + 1 < chunk.size() ? chunk[i + 1] == '\n' : at < raw.size() && raw[at] == '\n';
         if (chunk[i] == '\r' && lf_follows) continue;
         out += chunk[i];
       }
-      if (!out.empty() || cut) return out;
+      if (!out.empty()) return out;
     }
     return "";
   }
+
+  std::string next() {
+    for (;;) {
+      if (!released.empty()) {
+        std::string record = released.substr(0, 64);
+        released.erase(0, 64);
+        return record;
+      }
+      std::string record = carried.empty() ? translated() : std::exchange(carried, "");
+      if (record.empty()) return "";
+      if (!held.empty()) {
+        if (std::all_of(record.begin(), record.end(), line_end_or_mark)) {
+          held += record;
+        } else {
+          carried = record;
+          released = std::exchange(held, "");
+        }
+        continue;
+      }
+      std::size_t mark = end_mark(record);
+      held = record.substr(mark);
+      record.resize(mark);
+      if (!record.empty()) return record;
+    }
+  }
 };
 
-// With -u a line is UTF-8 on its own; its control bytes go out as they are.
+// A line's bytes below 0x20 print as blanks; with -u it is UTF-8 on its
+// own, in NFC, its characters of neither set in their soft fonts. With -e
+// the record's stretches of one style, each in its look and read on its
+// own.
 void print_screen_line(Printer& p, const std::string& record, int line) {
   p.more();
   p.job += format("   %2d: ", line);
-  for (const Piece& piece : pieces_of(record.substr(0, record.find('\0')), p.s.utf8)) {
-    if (piece.kind == Piece::printed) {
-      p.put_printed(piece);
-    } else {
-      p.end_pc8();
-      p.job += static_cast<char>(piece.byte);
+  std::string text = record.substr(0, record.find('\0'));
+  bool highlighted = p.s.highlight != nullptr && p.file->styled_bytes > 0;
+  std::string styles = highlighted ? line_styles(text, p.file->styled_bytes) : std::string(text.size(), ' ');
+  for (std::size_t at = 0, end = 0; at < text.size(); at = end) {
+    while (end < text.size() && styles[end] == styles[at]) ++end;
+    Look look{.bold = styles[at] == 'B', .italic = styles[at] == 'I'};
+    p.set_look(look);
+    std::vector<Piece> pieces = pieces_of(text.substr(at, end - at), p.s.utf8);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& piece = pieces[i];
+      if (piece.kind == Piece::soft) {
+        SoftPlace place = p.soft_fonts.place(piece.character);
+        if (place.kind != SoftPlace::nothing) p.put_soft(place, p.soft_columns(place, i == 0), true, look);
+      } else if (piece.byte < 0x20 && (piece.kind != Piece::printed || !p.s.utf8)) {
+        p.end_pc8();
+        p.job += ' ';
+      } else if (piece.kind == Piece::printed) {
+        p.put_printed(piece, look);
+      } else {
+        p.end_pc8();
+        p.job += static_cast<char>(piece.byte);
+      }
     }
+    p.end_pc8();
   }
+  p.end_pc8();
+  p.set_look({});
   p.new_line();
 }
 
 void print_screens(Printer& p) {
   p.start_file();
-  Records records{readable(*p.file)};
+  Records records{readable(*p.file), 0, {}, {}, {}};
   for (int screen = 0;; ++screen) {
     std::string record = records.next();
     if (record.empty()) break;
@@ -555,6 +1046,7 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
   p.job += "\033&l1o8d5.6C\033&l64F\033&l0L\033*t300R";
   if (s.utf8) p.job += "\033(19U";
   p.job += "\033(s0p0s0b17H";
+  if (s.highlight != nullptr) p.job += "\033(s3T";
   p.job += "\033&l" + std::to_string(d.top_margin) + "E";
   p.job += s.duplex ? "\033&l1S" : "\033&l0S";
   if (s.paper_bin > 0) p.job += "\033&l" + std::to_string(s.paper_bin == 1 ? 1 : s.paper_bin == 2 ? 4 : 2) + "H";
@@ -577,8 +1069,23 @@ std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8) 
   std::string text = delivered(raw);
   if (utf8 && starts_with_byte_order_mark(text)) text.erase(0, 3);
   std::vector<PrinterCharacter> printed;
-  for (const Piece& p : pieces_of(text, utf8)) {
+  for (const Piece& p : pieces_of(text, utf8, true)) {
     if (p.kind == Piece::special && (p.byte == '\t' || p.byte == '\n' || p.byte == '\f')) continue;
+    if (p.kind == Piece::sequence) continue;
+    if (p.kind == Piece::soft) {
+      // A soft font's characters say nothing of what a code means; those
+      // that print as '?' and blanks do.
+      SoftPlace place = SoftFontsModel{}.place(p.character);
+      if (place.kind == SoftPlace::question) printed.push_back({SymbolSet::windows_latin_1, '?'});
+      if (place.kind == SoftPlace::blanks)
+        printed.insert(printed.end(), static_cast<std::size_t>(place.columns), {SymbolSet::windows_latin_1, ' '});
+      continue;
+    }
+    if (utf8 && p.kind == Piece::control && (p.byte == '\x0e' || p.byte == '\x0f')) continue;  // left out
+    if (utf8 && (p.kind == Piece::shown || (p.byte == ctrl_z && p.kind == Piece::control))) {
+      printed.push_back({SymbolSet::windows_latin_1, '?'});
+      continue;
+    }
     bool pc8 = utf8 ? p.kind == Piece::printed && p.pc8 : true;
     printed.push_back({pc8 ? SymbolSet::pc8 : SymbolSet::windows_latin_1, p.byte});
   }

@@ -23,6 +23,10 @@ struct ReferenceFile {
   std::string content;                      ///< raw bytes, as on disk
   bool opens = true;                        ///< false: it cannot be opened
   std::optional<std::size_t> fails_after{};  ///< reading fails past this many bytes
+  /// With -e (Settings::highlight), the bytes of each line that the test's
+  /// fake module styles (its 'B' bold, its 'I' italic); 0: the file has no
+  /// language and prints plain.
+  std::size_t styled_bytes = 0;
 };
 
 /// The date and time texts of the next stamp written, as "%2d/%02d/%4d"
@@ -51,10 +55,14 @@ std::string reference_layout(const Settings& options, const std::vector<Referenc
                              const std::function<ReferenceStamp()>& next_stamp);
 
 /// What the job holds of a text file's own text, in order: every character
-/// (with utf8, in the symbol set and byte that print it; else the byte, in
-/// the printer's PC-8) and every control byte as it is, but TAB, LF and FF,
-/// which the layout turns into blanks, line ends and halves. The file is
-/// read in text mode; with utf8 its byte-order mark is dropped.
+/// of the resident sets (with utf8, in the symbol set and byte that print
+/// it, a Ctrl-Z as '?'; else the byte, in the printer's PC-8) and every
+/// control byte as it is, but TAB, LF and FF, which the layout turns into
+/// blanks, line ends and halves, and terminal sequences, which print
+/// nothing; a universal exit's ESC is '?' with utf8. Not the characters of
+/// soft fonts (but those that print as '?' or blanks), nor with utf8 SO and
+/// SI. The file is read in text mode; with utf8 its byte-order mark is
+/// dropped.
 std::vector<PrinterCharacter> reference_text(const std::string& raw, bool utf8);
 
 /// The stamp texts of a moment in seconds since 1970, in UTC.

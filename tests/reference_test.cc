@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <random>
 
+#include "fake_highlight_module.h"
+#include "fake_glyphs_module.h"
 #include "reference_characters.h"
 #include "reference_printer.h"
 #include "test_support.h"
@@ -31,16 +33,33 @@ void flag(Options& o, char letter, int16_t& field) {
   o.words.push_back(std::string("-") + letter);
   field = 1;
 }
+void highlight(Options& o) {
+  o.words.push_back("-e");
+  o.settings.highlight = "";
+}
 
 struct Outcome {
   std::string kesto, reference;
 };
 
+// With -e the fake module styles a line's first 16 bytes ('B' bold, 'I'
+// italic) and reads lines of up to 64 bytes whole, and it knows *.c files.
+constexpr std::size_t styled_bytes = 16;
+constexpr uint32_t module_line_cap = 64;
+
 // Runs kesto on a fake system over the files and works out the same job
 // by reference; both see the same clock.
-Outcome both(const Options& o, const std::vector<ReferenceFile>& files) {
+Outcome both(const Options& o, std::vector<ReferenceFile> files) {
   FakeSystem system;
   system.clock = stepping_clock(clock_start, clock_step);
+  FakeHighlightModule module;
+  module.table.line_cap = module_line_cap;
+  module.styled_bytes = styled_bytes;
+  module.install(system);
+  for (ReferenceFile& f : files)
+    if (o.settings.highlight != nullptr && (o.settings.screen_mode || f.full_path.ends_with(".c")))
+      f.styled_bytes = styled_bytes;
+  system.modules["glyphs"] = fake_glyphs_module();
   std::vector<std::string> words = o.words;
   words.push_back("-ojob.pcl");
   for (const ReferenceFile& f : files) {
@@ -107,6 +126,7 @@ bool same_job_in_round(int round, const Options& o, const std::vector<ReferenceF
   if (out.reference == out.kesto) return true;
   std::string words;
   for (const std::string& w : o.words) words += w + " ";
+  for (const ReferenceFile& f : files) ADD_FAILURE() << "file " << escaped(f.full_path) << ": " << escaped(f.content.substr(0, 400));
   ADD_FAILURE() << "round " << round << ", options " << escaped(words) << "\n"
                 << same_bytes(out.reference, out.kesto).message();
   return false;
@@ -164,6 +184,19 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
        std::string(80, 'x') + "\t\x07\ry\n" + std::string(80, 'x') + "\t\x1b\tz\n"},
       {"-u: screens", {"-u", "-s", "-m1"},
        "\xEF\xBB\xBF" + std::string(60, 's') + "\xE2\x94\x80" + repeat_text("\xC3\xA9\xE2\x95\x90", 40)},
+      {"-u: soft fonts: wide ones at the last column, marks at a line's start and on a full line, zero-width ones",
+       {"-u", "-t5"},
+       lines_of(2, std::string(79, 'x') + "\xE6\x97\xA5\xE6\x97\xA5") + "\xCC\x81" "a\n" + std::string(81, 'x') +
+           "\xCC\x83\xE2\x80\x8D" "y\n" + std::string(80, 'x') + "\xE3\x80\x80" "z\tw\xE6\x97\xA5\t|\n" + "\xCC\x81\xCC\x81\n"},
+      {"-u: an e and its accent across the read block, a mark after a tab, NFC's order", {"-u", "-l"},
+       std::string(65535, 'a') + "e\xCC\x81" + std::string(65533, 'b') + "\t\xCC\x81" "e\xCC\x82\xCC\xA3" +
+           std::string(65532, 'c') + "\xC3\xAA" "\xCC\xA3" "\x1a" "d\n\x1a\r\n\x1a"},
+      {"-u: a font's 191 glyphs and the next font's first", {"-u"}, [] {
+         std::string text;
+         for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) text += utf8_of(c);
+         return text;
+       }()},
+      {"-u: soft characters in the names and the tab", {"-u", "-m1", "-n\xE6\x97\xA5\xCC\x81x\xC5\x81"}, "text\n"},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
        lines_of(70, std::string(75, 'a')) + lines_of(70, std::string(76, 'b')) + lines_of(3, "") +
            lines_of(2, std::string(200, 'c')) + lines_of(30, "\tint x;\t\t// x") + "no line end"},
@@ -178,6 +211,22 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
       {"-l: with every layout option", {"-l", "-x", "-v", "-m1", "-d", "-c", "-p10"}, lines_of(40, "\tlayout") + "\fend"},
       {"-l: IBM mode", {"-l", "-i"}, lines_of(200, "ibm")},
       {"-l: screens are numbered already", {"-l", "-s"}, std::string(64 * 20, 's')},
+      {"terminal sequences of every kind, cut, across lines and wraps", {},
+       "a\033[1mb\033[4mc\033[22md\033[0m\033[m\n\033[1;4m" + x80 + "xy\033[38;5;1;48;2;1;4;1mz\033[?4m\033[4:0m"
+       "\033[1\tq\033[2K\033[\033[1 qr\033[4\rs\033[1\n\033[4mt\bu\f\033[1mv\033["},
+      {"-l -u: terminal sequences, fields, CR, BS and PC-8 runs in their styles", {"-l", "-u", "-t3"},
+       "\033[1m\xE2\x94\x80x\033[4m\xE2\x94\x80\033[0m\xE2\x94\x80\r\033[4ma\tb\bc\x07" + x80 + "\033[1m\xC3\xA9\n\033[0m"},
+      {"the universal exit, with and without the rest of it", {"-l"},
+       "\033%-12345X@PJL\n" + x80 + "\033%-12345X\033%-12345\033%-1B\033"},
+      {"-u: the universal exit's ESC as '?'", {"-u"}, "\033%-12345X" + x80 + "\033%-12345X"},
+      {"a terminal sequence and a universal exit cut by the read block", {},
+       std::string(65535, 'e') + "\033[1mbold\033[0m" + std::string(65530, 'f') + "\033%-12345X"},
+      {"-e: styles, wraps, the cap, form feeds, CR, tabs and terminal styles", {"-e", "-l"},
+       "xBBy IIz B\n" + std::string(100, 'B') + "\nI\tI\rB\bI\fBB\033[4mIx\033[0mB\r\r\nBIB\r\n" + std::string(20, 'I') + "\r\n"},
+      {"-e -u: styles inside and around PC-8 runs", {"-e", "-u"},
+       "\xEF\xBB\xBF" "B\xE2\x94\x80" "B\xE2\x94\x80I\xC3\xA9" "B\xE4\xB8\xAD\n\xEF\xBB\xBF" "B"},
+      {"-e: screens in their stretches", {"-e", "-s"}, "aBBcIIx" + std::string(200, 'B') + "\r\nI\0B"},
+      {"-e -u: screens", {"-e", "-s", "-u"}, "\xEF\xBB\xBF" "B\xE2\x94\x80" "B\xC3\xA9I" + std::string(100, 'I')},
       {"-l -u: characters of both sets, control bytes at a line's start, wraps", {"-l", "-u"},
        lines_of(3, "\x07" "caf\xC3\xA9\t\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90") + lines_of(2, repeat_text("\xE2\x95\x90\xC3\xA9", 40)) +
            std::string(74, 'x') + "\xE2\x94\x80\x1b\n\x1b\f\xE2\x94\x82\r\xE2\x94\x82"},
@@ -188,7 +237,7 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
     for (const std::string& w : c.option_words) {
       char letter = w[1];
       std::string value = w.substr(2);
-      int16_t v = value.empty() ? 0 : static_cast<int16_t>(std::stoi(value));
+      int16_t v = value.empty() || letter == 'n' ? 0 : static_cast<int16_t>(std::stoi(value));
       Settings& s = o.settings;
       switch (letter) {
         case 't': number(o, 't', s.tab_size, v); break;
@@ -203,10 +252,15 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
         case 'c': flag(o, 'c', s.combine); break;
         case 'u': flag(o, 'u', s.utf8); break;
         case 'l': flag(o, 'l', s.line_numbers); break;
+        case 'e': highlight(o); break;
+        case 'n':
+          o.words.push_back(w);
+          s.tab_name = w.c_str() + 2;
+          break;
         default: FAIL() << "no such option in this table: " << w;
       }
     }
-    Outcome out = both(o, {text_file(c.content)});
+    Outcome out = both(o, {text_file(c.content, "dir/f.c")});
     EXPECT_TRUE(same_bytes(out.reference, out.kesto));
   }
 }
@@ -214,7 +268,10 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
 // Text with the bytes that need a decision mixed into ordinary runs of
 // every length, and now and then a long line.
 std::string random_text(std::mt19937& random, std::size_t size) {
-  static const std::string pieces[] = {"\t", "\n", "\r\n", "\r", "\f", " ", "\r\r\n", "\t\t", "\b", "x\b_"};
+  static const std::string pieces[] = {"\t", "\n", "\r\n", "\r", "\f", " ", "\r\r\n", "\t\t", "\b", "x\b_",
+                                       "B", "III", "\033[1m", "\033[4m", "\033[0m", "\033[m", "\033[22;24m",
+                                       "\033[1;4;38;5;1m", "\033[?4m", "\033[2K", "\033[1", "\033[", "\033",
+                                       "\033%-12345X", "\033%-1234", "\033(s3B"};
   std::string text;
   while (text.size() < size) {
     unsigned roll = random() % 100;
@@ -245,6 +302,7 @@ const std::string tab_names[] = {
     "ctl\x01\x1b" "E\x7f\r\n",
     "high \xe9\x80\xff",
     "T\xC3\xA4" "b\xE2\x94\x82 \xE2\x82",
+    "\xE6\x97\xA5\xCC\x81 \xC5\x81\xC4\x84 " "e\xCC\x81",
     "a name far longer than the index tab's face shows, which the printer drops past its edge",
 };
 
@@ -268,6 +326,7 @@ Options random_options(std::mt19937& random) {
   if (random() % 4 == 0) flag(o, 'a', s.a4_paper);
   if (random() % 6 == 0) flag(o, 'u', s.utf8);
   if (random() % 6 == 0) flag(o, 'l', s.line_numbers);
+  if (random() % 6 == 0) highlight(o);
   if (random() % 4 == 0) {
     const std::string& name = tab_names[random() % std::size(tab_names)];
     o.words.push_back("-n" + name);
@@ -283,10 +342,18 @@ Options random_options(std::mt19937& random) {
 // decision and runs that fill a line.
 std::string random_utf8_text(std::mt19937& random, std::size_t size) {
   static const std::string pieces[] = {
+      "\033[1m", "\033[4;1m", "\033[0m", "\033[2K", "\033[1", "\033%-12345X", "B", "I",
       "\xC3\xA9", "\xC3\x9F", "\xC2\xB1", "\xE2\x80\x9C", "\xE2\x82\xAC", "\xE2\x94\x80", "\xE2\x95\x97",
       "\xE2\x96\x91", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCE\xB2", "\xE2\x86\x91", "\xC3", "\xE2\x94",
       "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x81", "\x9D",
-      "\xEF\xBB\xBF", "\x07", "\x1b", "\x7f", "\t", "\n", "\r\n", "\r", "\f", "\b", " "};
+      "\xEF\xBB\xBF", "\x07", "\x1b", "\x7f", "\t", "\n", "\r\n", "\r", "\f", "\b", " ",
+      // For the soft fonts: marks alone, after letters they compose with
+      // and in the wrong order, zero-width characters, wide spaces and
+      // letters, a letter the stand-in has no glyph for, U+FFFD, Hangul
+      // jamo, Ctrl-Z within the text.
+      "\xCC\x81", "\xCC\x83", "e\xCC\x81", "n\xCC\x81", "e\xCC\x82\xCC\xA3", "q\xCC\x83", "\xE2\x80\x8D",
+      "\xEF\xB8\x8F", "\xE3\x80\x80", "\xE2\x80\x89", "\xE6\x97\xA5", "\xC5\x81", "\xC4\x84", "\xEF\xBF\xBD",
+      "\xE1\x84\x80\xE1\x85\xA1", "\xD0\x96", "\x1a", "\x0e", "\x0f"};
   std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
   while (text.size() < size) {
     unsigned roll = random() % 100;
@@ -297,7 +364,8 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
       if (pieces[piece] == "\f" && random() % 4 != 0) piece = 0;  // form feeds only now and then
       text += pieces[piece];
     } else if (roll < 96) {
-      std::string run = random() % 2 == 0 ? "\xE2\x94\x80" : "\xC3\xA9";
+      static const char* const runs[] = {"\xE2\x94\x80", "\xC3\xA9", "\xE6\x97\xA5", "\xC5\x81"};
+      std::string run = runs[random() % std::size(runs)];
       for (unsigned i = 0, n = random() % 3 == 0 ? 81 : 60 + random() % 60; i < n; ++i) text += run;
     } else {
       text += static_cast<char>(random() % 256);
@@ -310,7 +378,8 @@ std::string random_utf8_text(std::mt19937& random, std::size_t size) {
 // and sometimes with the first sequence across the 64 KiB read block.
 TEST(Reference, RandomUtf8FilesUnderRandomOptionsGiveTheSameJob) {
   static const std::string names[] = {"f.txt", "Gr\xC3\xBC\xC3\x9F" "e.txt", "\xE2\x94\x80\xE2\x94\x80.txt", "\xC3\x81\xC3",
-                                      repeat_text("\xC3\xA9\xE2\x95\x90", 30) + ".txt"};
+                                      repeat_text("\xC3\xA9\xE2\x95\x90", 30) + ".txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt",
+                                      "e\xCC\x81" "t\xC3\xA9\xCC\x81\xE2\x80\x8D.txt", repeat_text("\xE6\x97\xA5" "a\xCC\x83", 30) + ".txt"};
   std::mt19937 random(20270101);
   for (int round = 0; round < 300; ++round) {
     Options o = random_options(random);
@@ -342,7 +411,7 @@ TEST(Reference, RandomNumberedFilesUnderRandomOptionsGiveTheSameJob) {
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 10 == 0 ? 20000 + random() % 200000 : random() % 3000;
       std::string content = utf8 ? random_utf8_text(random, size) : random_text(random, size);
-      ReferenceFile f = text_file(content, "dir/f" + std::to_string(i) + ".txt");
+      ReferenceFile f = text_file(content, "dir/f" + std::to_string(i) + (i % 2 == 0 ? ".c" : ".txt"));
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));
     }
@@ -358,7 +427,7 @@ TEST(Reference, RandomFilesUnderRandomOptionsGiveTheSameJob) {
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       std::size_t size = random() % 10 == 0 ? 20000 + random() % 300000 : random() % 3000;
       if (random() % 12 == 0) size = 0;  // an empty file, which prints nothing
-      ReferenceFile f = text_file(random_text(random, size), "dir/f" + std::to_string(i) + ".txt");
+      ReferenceFile f = text_file(random_text(random, size), "dir/f" + std::to_string(i) + (i % 2 == 0 ? ".c" : ".txt"));
       if (random() % 12 == 0) f.opens = false;
       if (random() % 12 == 0) f.fails_after = random() % (f.content.size() + 1);
       files.push_back(std::move(f));

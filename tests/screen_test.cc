@@ -74,10 +74,14 @@ TEST_F(Screens, ShortRecordsShowOnlyWhatTheyDelivered) {
     std::vector<std::string> texts;
   } cases[] = {
       {"a short last record", record('a') + "tail", {record('a'), "tail"}},
-      {"a record shortened by a CR LF pair", "ab\r\n" + std::string(60, 'c') + record('d'),
-       {"ab\n" + std::string(60, 'c'), record('d')}},
-      {"a record cut by Ctrl-Z ends the file", record('a') + "xy\x1a" + std::string(61, 'q') + record('r'),
+      {"a record shortened by a CR LF pair, its LF a blank", "ab\r\n" + std::string(60, 'c') + record('d'),
+       {"ab " + std::string(60, 'c'), record('d')}},
+      {"control bytes are blanks: the line keeps its columns", "a\tb\fc\rd\x1b" "e\x01" + std::string(54, 'f'),
+       {"a b c d e " + std::string(54, 'f')}},
+      {"a record cut by Ctrl-Z and line ends to the end", record('a') + "xy\x1a\r\n\x1a" + std::string(59, '\n') + "\x1a",
        {record('a'), "xy"}},
+      {"a Ctrl-Z with text after it is a blank", record('a') + "xy\x1a" + std::string(61, 'q') + record('r'),
+       {record('a'), "xy " + std::string(61, 'q'), record('r')}},
       {"a short record after a long one shows no stale bytes", record('a') + "b", {record('a'), "b"}},
   };
   for (const auto& c : cases) {
@@ -90,10 +94,12 @@ TEST_F(Screens, CtrlZAtTheStartOfARecord) {
   std::vector<std::string> sixteen(16, record('a'));
   std::string full_screen;
   for (const std::string& r : sixteen) full_screen += r;
-  // At the start of a screen: the file ends before its heading.
-  EXPECT_TRUE(same_bytes(framed(printed_screen(0, sixteen)), job(full_screen + "\x1a" + record('b'))));
-  // At the start of a later record: that line and the rest are left out.
-  EXPECT_TRUE(same_bytes(framed(printed_screen(0, {record('a')})), job(record('a') + "\x1a" + record('b'))));
+  // At the start of a screen, before nothing but line ends: the file ends
+  // before its heading.
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, sixteen)), job(full_screen + "\x1a\n\n")));
+  // Before text, the Ctrl-Z is the record's first byte: a blank.
+  EXPECT_TRUE(same_bytes(framed(printed_screen(0, {record('a'), " " + std::string(63, 'b'), "b"})),
+                         job(record('a') + "\x1a" + record('b'))));
 }
 
 TEST_F(Screens, ScreensRunOnAcrossHalves) {

@@ -73,8 +73,8 @@ std::string ordinary(std::size_t n) { return std::string(n, 'x'); }
 
 // The bytes that end a run with or without -u, and those that end one only
 // with -u (the kernels must tell them apart).
-const std::string run_enders = "\t\n\f\r\b";
-const std::string enders_with_u = std::string("\x00\x01\x0b\x1b\x1f\x7f\x80\xc3\xfe\xff", 10);
+const std::string run_enders = "\t\n\f\r\b\x1b";
+const std::string enders_with_u = std::string("\x00\x01\x0b\x1a\x1c\x1f\x7f\x80\xc3\xfe\xff", 11);
 const std::string never_enders = " ~AZaz09\x20\x7e";
 
 TEST(SpecialScan, AgreesWithTheByteLoopOnTheEdges) {

@@ -156,7 +156,7 @@ RunResult run_kesto(FakeSystem& system, const std::vector<std::string>& words) {
 
 
 const char* const banner =
-    "Kesto, version 2.5\n"
+    "Kesto, version 2.6\n"
     "Two-up PCL 5 listings of text files and Forth screens.\n"
     "Landscape, 17 characters per inch, two pages to a sheet.\n"
     "Run without arguments for the list of options.\n"

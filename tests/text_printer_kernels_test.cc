@@ -19,10 +19,12 @@ namespace kesto::testing {
 namespace {
 
 // Text of short and long lines, with every byte that needs a decision and,
-// now and then, bytes from 0x80 up, UTF-8 sequences among them.
+// now and then, bytes from 0x80 up, UTF-8 sequences among them, and escape
+// sequences of each kind.
 std::string random_listing_text(std::mt19937& random, std::size_t size) {
   static const char* const pieces[] = {"\t", "\n", "\n", "\f", "\r", "\r\n", "\b", "\x1b", "\xC3\xA9",
-                                       "\xE2\x94\x80", "\xE2", "\x80", "\x7f", "  "};
+                                       "\xE2\x94\x80", "\xE2", "\x80", "\x7f", "  ", "\x1b[1m", "\x1b[4;1m",
+                                       "\x1b[m", "\x1b%-12345X", "\x1b(s3B"};
   std::string text;
   while (text.size() < size) {
     unsigned pick = random() % 100;
@@ -46,7 +48,7 @@ std::string printed(Settings settings, const std::string& content, ScanKernel ke
   platform::Opened<platform::InputFile> opened = system.open_input("dir/f.txt");
   EXPECT_TRUE(opened.file);
   TextInput input(std::move(opened.file));
-  print_text_file(layout, {"dir/f.txt", "f.txt"}, input, kernel);
+  print_text_file(layout, {"dir/f.txt", "f.txt"}, input, nullptr, kernel);
   return std::string(out.buffer.data(), out.used);
 }
 

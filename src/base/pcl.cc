@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/nfc.h"
 #include "base/settings.h"
+#include "base/soft_fonts.h"
 
 namespace kesto {
 namespace {
@@ -30,6 +32,8 @@ constexpr std::string_view bold_weight = "\033(s3B";
 constexpr std::string_view medium_weight = "\033(s0B";
 constexpr std::string_view italic_style = "\033(s1S";
 constexpr std::string_view upright_style = "\033(s0S";
+constexpr std::string_view underline_on = "\033&dD";
+constexpr std::string_view underline_off = "\033&d@";
 
 // A right margin on a dot that is a multiple of 10: with the HMI at
 // 4/120 inch, 10 dots, column n ends at (n + 1) * 10 dots. A dot between
@@ -45,24 +49,81 @@ void put_right_limit(OutputStream& out, int dots) {
 
 bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
 
+// How a character of a name or a screen line prints with soft fonts: from
+// bytes made once (a name: counted once, downloaded before), or straight
+// into the job, downloads and all (a screen line).
+struct SoftText {
+  SoftFonts* fonts = nullptr;
+  bool straight = false;
+};
+
+// One character of a segment that is no control character. A mark with
+// nothing before it in the text takes a column of its own.
+void put_text_character(OutputStream& out, Pc8Run& pc8, SoftRun& soft, char32_t c, bool first, SoftText text) {
+  if (text.fonts == nullptr || has_printer_character(c)) {
+    end_soft_run(out, soft);
+    put_character(out, pc8, c);
+    return;
+  }
+  SoftCharacter placed = text.fonts->place(c, text.straight);
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
+  if (placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns == 0 && first) placed.glyph.columns = 1;
+  end_pc8_run(out, pc8);
+  if (text.straight)
+    put_placed(out, *text.fonts, soft, placed);
+  else
+    put_placed_character(out, soft, placed);
+}
+
+// Each segment of a whole text (nfc.h), a control byte one of its own:
+// each(start, length, segment).
+template <typename Each>
+void for_each_segment(std::string_view text, Each each) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  NfcSegment segment;
+  for (const auto* p = begin; p < end;) {
+    std::size_t n = read_nfc_segment(p, end, false, segment);
+    each(static_cast<std::size_t>(p - begin), n, segment);
+    p += n;
+  }
+}
+
 // Text read as UTF-8 to its end; a control byte goes out as control_as
 // makes it.
 template <typename ControlAs>
-void put_utf8(OutputStream& out, std::string_view text, ControlAs control_as) {
-  Pc8Run run;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    if (is_control(*p)) {
-      end_pc8_run(out, run);
-      put(out, control_as(static_cast<char>(*p++)));
+void put_utf8(OutputStream& out, std::string_view text, ControlAs control_as, SoftText soft_text) {
+  Pc8Run pc8;
+  SoftRun soft;
+  for_each_segment(text, [&](std::size_t at, std::size_t, const NfcSegment& segment) {
+    std::size_t i = 0;
+    if (is_control(static_cast<unsigned char>(text[at]))) {
+      end_soft_run(out, soft);
+      end_pc8_run(out, pc8);
+      put(out, control_as(text[at]));
+      i = 1;  // the marks after it stand over it
+    }
+    for (; i < segment.count; ++i)
+      put_text_character(out, pc8, soft, segment.characters[i], at == 0 && i == 0, soft_text);
+  });
+  end_soft_run(out, soft);
+  end_pc8_run(out, pc8);
+}
+
+// The columns of a segment of a name, as put_utf8 prints it.
+std::size_t segment_columns(const NfcSegment& segment, bool first, SoftFonts* fonts) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < segment.count; ++i) {
+    const char32_t c = segment.characters[i];
+    if (fonts == nullptr || c < 0x20 || c == 0x7f || has_printer_character(c)) {
+      ++columns;
       continue;
     }
-    Decoded d = *p < 0x80 ? Decoded{*p, 1} : decode_utf8(p, end, false);
-    put_character(out, run, d.character);
-    p += d.length;
+    SoftCharacter placed = fonts->place(c, false);
+    const bool mark = placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns == 0;
+    columns += mark && first && i == 0 ? 1 : static_cast<std::size_t>(placed.columns());
   }
-  end_pc8_run(out, run);
+  return columns;
 }
 
 }  // namespace
@@ -124,22 +185,61 @@ void put_divider(OutputStream& out, int16_t print_length) {
     put(out, block.data(), mark.size() * static_cast<std::size_t>(std::min(marks, block_marks)));
 }
 
-void put_name(OutputStream& out, std::string_view name, Encoding encoding) {
+void put_name(OutputStream& out, std::string_view name, Encoding encoding, SoftFonts* fonts) {
   auto printable = [](char c) { return is_control(static_cast<unsigned char>(c)) ? '?' : c; };
-  if (encoding == Encoding::utf8) return put_utf8(out, name, printable);
+  if (encoding == Encoding::utf8) return put_utf8(out, name, printable, SoftText{fonts, false});
   for (char c : name) put(out, printable(c));
 }
 
-void put_utf8_line(OutputStream& out, std::string_view line) {
-  put_utf8(out, line, [](char c) { return c; });
+std::vector<NamePiece> name_pieces(std::string_view name, Encoding encoding, SoftFonts* fonts) {
+  std::vector<NamePiece> pieces;
+  if (encoding == Encoding::bytes) {
+    for (std::size_t i = 0; i <= name.size(); ++i) pieces.push_back({i, i < name.size() ? 1u : 0u});
+    return pieces;
+  }
+  for_each_segment(name, [&](std::size_t at, std::size_t, const NfcSegment& segment) {
+    pieces.push_back({at, segment_columns(segment, at == 0, fonts)});
+  });
+  pieces.push_back({name.size(), 0});
+  return pieces;
+}
+
+std::size_t name_columns(std::string_view name, Encoding encoding, SoftFonts* fonts) {
+  if (encoding == Encoding::bytes) return name.size();
+  std::size_t columns = 0;
+  for (const NamePiece& piece : name_pieces(name, encoding, fonts)) columns += piece.columns;
+  return columns;
+}
+
+void place_name_glyphs(OutputStream& out, std::string_view name, SoftFonts& fonts) {
+  for_each_segment(name, [&](std::size_t, std::size_t, const NfcSegment& segment) {
+    for (char32_t c : segment.view())
+      if (c >= 0x20 && c != 0x7f && !has_printer_character(c)) fonts.place(c);
+  });
+  put_downloads(out, fonts);
+}
+
+void put_utf8_line(OutputStream& out, std::string_view line, SoftFonts* fonts) {
+  put_utf8(out, line, [](char c) { return static_cast<unsigned char>(c) < 0x20 ? ' ' : c; }, SoftText{fonts, true});
 }
 
 void put_text_style(OutputStream& out, TextStyle from, TextStyle to) {
+  put_font_style(out, font_style_of(from), font_style_of(to));
+}
+
+void put_font_style(OutputStream& out, FontStyle from, FontStyle to) {
   if (from == to) return;
-  if (from == TextStyle::bold) put(out, medium_weight);
-  if (from == TextStyle::italic) put(out, upright_style);
-  if (to == TextStyle::bold) put(out, bold_weight);
-  if (to == TextStyle::italic) put(out, italic_style);
+  if (from.bold && !to.bold) put(out, medium_weight);
+  if (from.italic && !to.italic) put(out, upright_style);
+  if (from.underline && !to.underline) put(out, underline_off);
+  if (to.bold && !from.bold) put(out, bold_weight);
+  if (to.italic && !from.italic) put(out, italic_style);
+  if (to.underline && !from.underline) put(out, underline_on);
+}
+
+void put_control_picture(OutputStream& out, char byte) {
+  put(out, "\033&p1X");
+  put(out, byte);
 }
 
 void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier) {

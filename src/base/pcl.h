@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "base/areas.h"
 #include "base/glyph_bitmap.h"
@@ -16,6 +17,8 @@
 #include "base/utf8.h"
 
 namespace kesto {
+
+class SoftFonts;
 
 /// What the job header sets up for every page of the job.
 struct PageSetup {
@@ -148,18 +151,34 @@ struct SoftRun {
 /// the run has another, SO when the run starts, then the character.
 void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph);
 /// SI, when a run is open: the primary font, its pitch and its columns again.
+inline constexpr char shift_in = '\x0f';
 inline void end_soft_run(OutputStream& out, SoftRun& run) {
-  if (run.open) put(out, '\x0f');
+  if (run.open) put(out, shift_in);
   run = {};
 }
 
 /// Text that comes from a name: a byte that the printer would take for a
-/// control code (below 0x20, and DEL) goes out as '?'; read as UTF-8, every
-/// other character as put_character prints it.
-void put_name(OutputStream& out, std::string_view name, Encoding encoding);
-/// A line of a -u job's screen file, read as UTF-8 on its own: its control
-/// bytes go out as they are, its characters as put_character prints them.
-void put_utf8_line(OutputStream& out, std::string_view line);
+/// control code (below 0x20, and DEL) goes out as '?'; read as UTF-8 (in
+/// NFC), every other character as put_character prints it, or with fonts
+/// in its soft font: place_name_glyphs must have downloaded its glyphs.
+void put_name(OutputStream& out, std::string_view name, Encoding encoding, SoftFonts* fonts = nullptr);
+/// The columns put_name takes for a name.
+std::size_t name_columns(std::string_view name, Encoding encoding, SoftFonts* fonts = nullptr);
+/// Where a name may be cut: the byte offset of each of its characters (a
+/// letter with its marks is one), with the columns it takes, and the name's
+/// size last with 0 columns.
+struct NamePiece {
+  std::size_t offset = 0;
+  std::size_t columns = 0;
+};
+std::vector<NamePiece> name_pieces(std::string_view name, Encoding encoding, SoftFonts* fonts = nullptr);
+/// The glyphs a name needs, downloaded into the job as bytes of the whole
+/// job, before bytes made once with put_name are written.
+void place_name_glyphs(OutputStream& out, std::string_view name, SoftFonts& fonts);
+/// A line of a -u job's screen file, read as UTF-8 (in NFC) on its own: a
+/// byte below 0x20 prints as a blank, its characters as put_character
+/// prints them or, with fonts, in their soft fonts, downloads and all.
+void put_utf8_line(OutputStream& out, std::string_view line, SoftFonts* fonts = nullptr);
 
 /// How a stretch of text prints with -e: in the printer's own bold and
 /// italic faces of the job's font, or in its regular one.
@@ -168,6 +187,30 @@ enum class TextStyle : uint8_t { regular, bold, italic };
 /// The primary font from one style to another: what differs of the stroke
 /// weight (bold, medium) and the style (italic, upright).
 void put_text_style(OutputStream& out, TextStyle from, TextStyle to);
+
+/// How a character of a text file prints: with -e in its style, and as the
+/// file's own terminal sequences ask, bold and underlined; both may make
+/// it bold. All false is the job's own state, in which the layout prints.
+struct FontStyle {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool operator==(const FontStyle&) const = default;
+};
+
+inline FontStyle font_style_of(TextStyle style) {
+  return {.bold = style == TextStyle::bold, .italic = style == TextStyle::italic};
+}
+
+/// From one style to another: what differs of the stroke weight, the
+/// style and the underline (the printer's fixed one, ESC &d0D), what ends
+/// first.
+void put_font_style(OutputStream& out, FontStyle from, FontStyle to);
+
+/// A control byte drawn as its PC-8 picture (ESC as a left arrow): the
+/// transparent print data command for the one byte, which the printer
+/// prints as a character whatever it would mean as a control code.
+void put_control_picture(OutputStream& out, char byte);
 
 /// The shaded rectangle of an index tab, in dots.
 inline constexpr int index_tab_width = 500;
@@ -181,6 +224,8 @@ inline constexpr int index_tab_top = 2235;
 /// around it, and the text's font again after it (named Courier when the
 /// job header names it). The printer drops what of the label would pass
 /// the tab's right edge.
+/// The label's characters beyond the resident sets print as '?': a soft
+/// font's fixed cells cannot follow its proportional text.
 void put_index_tab(OutputStream& out, int16_t x, int top, std::string_view label, Encoding encoding, bool courier);
 
 /// Control codes rather than sequences, here for completeness: the end of a
@@ -199,6 +244,10 @@ inline char* put_set_switch(char* dest, SymbolSet set) {
   else
     std::memcpy(dest, select_windows_latin_1.data(), set_switch_size);
   return dest + set_switch_size;
+}
+inline char* put_shift_in(char* dest) {
+  *dest = shift_in;
+  return dest + 1;
 }
 inline char* put_line_end(char* dest) {
   std::memcpy(dest, line_end.data(), line_end.size());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/passage.h"
+
 namespace kesto {
 namespace {
 
@@ -52,7 +54,7 @@ std::string count_text(long n) {
 
 SoftFonts::SoftFonts(GlyphSource& source) : source_(source) { open_collecting(downloads_); }
 
-SoftCharacter SoftFonts::place(char32_t character) {
+SoftCharacter SoftFonts::place(char32_t character, bool counted) {
   auto found = placed_.find(character);
   if (found == placed_.end()) {
     CharacterWidth width = character_width(character);
@@ -69,7 +71,7 @@ SoftCharacter SoftFonts::place(char32_t character) {
   }
   // U+FFFD and the controls stand for what the text could not say: no font
   // would help them.
-  if (found->second.kind == SoftCharacter::Kind::question && character != replacement_character &&
+  if (counted && found->second.kind == SoftCharacter::Kind::question && character != replacement_character &&
       !is_control(character)) {
     ++missing_;
     (is_cjk(character) ? missing_cjk_ : missing_other_) = true;
@@ -118,9 +120,18 @@ std::optional<std::string> SoftFonts::missing_message() {
   return count_text(missing_) + " no glyph in the installed fonts (install " + packages + ")";
 }
 
-void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed) {
-  put(out, fonts.downloads());
+void put_downloads(OutputStream& out, SoftFonts& fonts) {
+  if (fonts.downloads().empty()) return;
+  put_job_level(out, fonts.downloads());
   fonts.clear_downloads();
+}
+
+void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed) {
+  put_downloads(out, fonts);
+  put_placed_character(out, run, placed);
+}
+
+void put_placed_character(OutputStream& out, SoftRun& run, const SoftCharacter& placed) {
   switch (placed.kind) {
     case SoftCharacter::Kind::glyph:
       put_soft_character(out, run, placed.glyph);

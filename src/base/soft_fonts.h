@@ -50,7 +50,10 @@ class SoftFonts {
   /// glyph met for the first time is drawn now, and its download (and its
   /// font's header, for a font's first glyph) waits in downloads(). A
   /// combining mark has 0 columns: it is drawn over the character before.
-  SoftCharacter place(char32_t character);
+  SoftCharacter place(char32_t character) { return place(character, true); }
+  /// counted false: a character that prints again from bytes made once (a
+  /// name in its stamps), whose '?' was counted the first time.
+  SoftCharacter place(char32_t character, bool counted);
   /// The header and glyph downloads that place() made since they were last
   /// cleared, to be written before anything that uses them.
   std::string_view downloads() const { return {downloads_.buffer.data(), downloads_.used}; }
@@ -85,6 +88,14 @@ class SoftFonts {
 /// soft run; or ends the run and writes its blanks or '?'; a zero-width
 /// character writes nothing. A mark with nothing before it on the line to
 /// stand over prints in a column of its own: set its columns to 1 first.
+/// The downloads go out as bytes of the whole job (passage.h), which a
+/// sheet that a range leaves out still sends.
 void put_placed(OutputStream& out, SoftFonts& fonts, SoftRun& run, const SoftCharacter& placed);
+/// The downloads that place() collected, as bytes of the whole job, and
+/// cleared: for text prepared once and written later (a name in a stamp),
+/// whose glyphs must be there before it.
+void put_downloads(OutputStream& out, SoftFonts& fonts);
+/// put_placed without the downloads, which the caller wrote first.
+void put_placed_character(OutputStream& out, SoftRun& run, const SoftCharacter& placed);
 
 }  // namespace kesto

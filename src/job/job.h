@@ -10,6 +10,7 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/settings.h"
+#include "base/soft_fonts.h"
 #include "platform/system.h"
 #include "printers/highlighter.h"
 #include "sheet/layout.h"
@@ -59,6 +60,10 @@ struct Job {
   std::string first_file;  ///< as the spooler's title names it
   /// With -e: the highlighting module, loaded before anything is written.
   std::unique_ptr<Highlighter> highlighter;
+  /// With -u: where glyphs come from (the glyphs module, loaded at the
+  /// first glyph) and the job's soft fonts, which the layout prints with.
+  std::unique_ptr<GlyphSource> glyph_source;
+  std::unique_ptr<SoftFonts> soft_fonts;
   /// The spooler gets a PDF of the sheets: the queue's printer reads no PCL.
   bool sent_as_pdf = false;
   /// Held from the spooler's handover until the run's last message.

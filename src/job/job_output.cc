@@ -121,6 +121,9 @@ bool open_job_output(Job& job) {
 }
 
 int finish_job(Job& job) {
+  // Once a job: the characters that printed as '?' for want of a glyph.
+  if (job.soft_fonts)
+    if (std::optional<std::string> missing = job.soft_fonts->missing_message()) report(job, *missing);
   end_range(job.out);
   if (!report_range(job)) return exit_nothing_printed;
   put_job_end(job.out);

@@ -111,7 +111,7 @@ bool print_source(Job& job, const Source& source) {
   if (job.settings.screen_mode)
     print_screen_file(job.layout, source.names, input, highlighter);
   else
-    print_text_file(job.layout, source.names, input);
+    print_text_file(job.layout, source.names, input, highlighter);
   // What was read is printed; the user learns why it ends there.
   if (input.error)
     std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, terminal_text(input.error->text).c_str());

@@ -141,6 +141,8 @@ std::vector<std::string> lp_options(PrintRoute route, const Settings& s, const S
   if (s.paper_bin > 0)
     add_offered(words, notes, queue, asked ? &queue->media_sources : nullptr,
                 {"media-source", media_source(s.paper_bin), "-b" + std::to_string(s.paper_bin)});
+  // The PDF holds each sheet once: the copies the PCL header asks for are lp's.
+  if (s.copies > 1) words.insert(words.end(), {"-n", std::to_string(s.copies)});
   return words;
 }
 

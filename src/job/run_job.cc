@@ -14,6 +14,7 @@
 #include "job/print_files.h"
 #include "job/read_settings.h"
 #include "job/sheet_numbers.h"
+#include "printers/module_glyphs.h"
 #include "version.h"
 
 namespace kesto {
@@ -69,6 +70,15 @@ bool job_to_terminal(Job& job) {
   return true;
 }
 
+// With -u the characters neither resident set holds print from soft fonts,
+// whose glyphs the module draws: it is loaded only at the first of them.
+void use_soft_fonts(Job& job) {
+  if (text_encoding(job.settings) != Encoding::utf8) return;
+  job.glyph_source = std::make_unique<ModuleGlyphs>(job.system);
+  job.soft_fonts = std::make_unique<SoftFonts>(*job.glyph_source);
+  job.layout.fonts = job.soft_fonts.get();
+}
+
 // --version, --help and -e? are answered without a job: their status, or
 // nothing when the settings ask for a job.
 std::optional<int> answer_question(Job& job, const SettingsOutcome& settings) {
@@ -95,6 +105,7 @@ void set_up_job(Job& job) {
   job.setup = {derive_settings(job.settings), job.settings.duplex != 0, job.settings.paper_bin,
                job.settings.a4_paper != 0, job.settings.utf8 != 0, job.settings.copies,
                highlighting(job.settings)};
+  use_soft_fonts(job);
   job.layout.tab = first_tab_place(job.settings.tab_start);
   job.layout.range.asked = read_sheet_numbers(job.settings.sheet_range).value_or(SheetRange{});
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));

@@ -46,9 +46,10 @@ pid_t start_preview(const std::string& program, int input, int output, int error
                   const_cast<char*>("-"), const_cast<char*>("-"), nullptr};
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(output, STDOUT_FILENO);
-    if (errors >= 0) ::dup2(errors, STDERR_FILENO);
+    // Without its descriptors it would read or write the wrong file.
+    if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
+        (errors >= 0 && ::dup2(errors, STDERR_FILENO) < 0))
+      ::_exit(127);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Each screen gets a heading, its numbered lines and two empty lines; the
 // layout moves on to the next half wherever a half fills up. With -u each
-// line is read as UTF-8 on its own, and the records keep their bytes.
+// line is read as UTF-8 on its own, and the records keep their bytes. A
+// control byte (below 0x20) of a line prints as a blank.
 #include "printers/screen_printer.h"
 
 #include <algorithm>
@@ -29,11 +30,26 @@ std::size_t mark_length(const Layout& layout, const char* record, long n, int sc
   return std::memcmp(record, byte_order_mark, sizeof byte_order_mark) == 0 ? sizeof byte_order_mark : 0;
 }
 
+// A byte below 0x20 prints as a blank, so that no line end, form feed or
+// escape in a record moves the carriage: the line keeps its 64 columns.
+void put_bytes(OutputStream& out, std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t n = 0;
+    while (at + n < text.size() && static_cast<unsigned char>(text[at + n]) >= 0x20) ++n;
+    put(out, text.data() + at, n);
+    at += n;
+    if (at < text.size()) {
+      put(out, ' ');
+      ++at;
+    }
+  }
+}
+
 void put_text(Layout& layout, std::string_view text) {
   if (text_encoding(layout.settings) == Encoding::utf8)
-    put_utf8_line(layout.out, text);
+    put_utf8_line(layout.out, text, layout.fonts);
   else
-    put(layout.out, text.data(), text.size());
+    put_bytes(layout.out, text);
 }
 
 // The stretches between the changes, each in its style; the line's number

@@ -2,8 +2,10 @@
 // The text printer's inner loop: finding where a run of ordinary bytes
 // ends, and copying the run on the way, many bytes a step.
 //
-// A run ends at TAB, LF, FF, CR or BS; with -u (Encoding::utf8) at every
-// byte that is not printable ASCII: below 0x20, DEL, and 0x80 and up.
+// A run ends at TAB, LF, FF, CR, BS, Ctrl-Z (which prints as a glyph of
+// its own) or ESC (whose sequence the printer reads: a terminal one never
+// reaches the printer); with -u (Encoding::utf8) at every byte that is not
+// printable ASCII: below 0x20, DEL, and 0x80 and up.
 // ends_run says which, once; each kernel's mask flags the same bytes (the
 // tests hold every kernel to ends_run), so a byte the printer comes to
 // stop at goes into ends_run and each mask.
@@ -66,7 +68,7 @@ template <Encoding encoding>
 constexpr bool ends_run(char c) {
   auto b = static_cast<unsigned char>(c);
   if constexpr (encoding == Encoding::utf8) return b < 0x20 || b >= 0x7f;
-  return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == '\b';
+  return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == '\b' || b == 0x1a || b == 0x1b;
 }
 
 namespace scan_detail {
@@ -79,13 +81,15 @@ inline uint64_t load_word(const char* p) {
 
 // Sets the high bit of every byte of a little-endian word that may end a
 // run: all that do, and a few more (those that a borrow or carry from a
-// true one below reaches, and without -u the other bytes below 14), which
-// the caller tests one by one.
+// true one below reaches, and without -u the other bytes below ESC's 27 + 1),
+// which the caller tests one by one: one bound for all seven costs less than
+// tests for Ctrl-Z and ESC of their own, and text holds few other control
+// bytes.
 template <Encoding encoding>
 uint64_t maybe_ends_run(uint64_t word) {
   constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
   if constexpr (encoding == Encoding::utf8) return ((word - 0x20 * ones) | (word + ones)) & highs;
-  return (word - 14 * ones) & ~word & highs;
+  return (word - 28 * ones) & ~word & highs;
 }
 
 }  // namespace scan_detail
@@ -133,7 +137,8 @@ inline std::size_t copy_run_in_vectors(char* dest, const char* text, std::size_t
 }
 
 #if KESTO_SSE2_SCAN
-// SSE2 has no byte shuffle: the five bytes are those from 8 to 13 but 11.
+// SSE2 has no byte shuffle: five of the seven bytes are those from 8 to 13
+// but 11, and Ctrl-Z and ESC are compared on their own.
 template <Encoding encoding>
 [[gnu::always_inline]] inline uint32_t ends_run_mask(__m128i v) {
   if constexpr (encoding == Encoding::utf8) {
@@ -144,7 +149,9 @@ template <Encoding encoding>
   __m128i from_8 = _mm_sub_epi8(v, _mm_set1_epi8(8));
   __m128i up_to_13 = _mm_cmpeq_epi8(_mm_min_epu8(from_8, _mm_set1_epi8(5)), from_8);
   __m128i vertical_tab = _mm_cmpeq_epi8(v, _mm_set1_epi8(11));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(vertical_tab, up_to_13)));
+  __m128i ctrl_z_or_escape = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x1a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1b)));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(vertical_tab, up_to_13), ctrl_z_or_escape)));
 }
 
 template <Encoding encoding>
@@ -168,16 +175,18 @@ struct Sse2Vectors {
 
 #if KESTO_AVX2_SCAN
 // A byte ends a run without -u when the table, looked up by its low four
-// bits, gives it back; from 0x80 up the lookup gives 0, which no such byte is.
+// bits, gives it back (ESC, 0x1b, at 11: VT there is not given back; from
+// 0x80 up the lookup gives 0, which no such byte is), or it is Ctrl-Z.
 template <Encoding encoding>
 [[gnu::target("avx2")]] inline uint32_t ends_run_mask(__m256i v) {
   if constexpr (encoding == Encoding::utf8) {
     __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7f)))));
   }
-  const __m256i table = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, -1, 12, 13, -1, -1,  //
-                                         -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, -1, 12, 13, -1, -1);
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)));
+  const __m256i table = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, 0x1b, 12, 13, -1, -1,  //
+                                         -1, -1, -1, -1, -1, -1, -1, -1, 8, 9, 10, 0x1b, 12, 13, -1, -1);
+  __m256i six = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(six, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x1a)))));
 }
 
 struct Avx2Vectors {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A line's style changes followed while a printer writes the line: the
-// printer asks where the next change falls (the bytes before it go out as
-// one run), reaches each byte's style before writing it, and keeps the
-// layout's own text (stamps, tabs, the divider, line numbers) regular.
+// The style a printer's text is due in, followed while the printer writes
+// it: a line's style changes (-e), which the printer asks where the next
+// falls (the bytes before it go out as one run) and reaches before each
+// byte, and the bold and underline a text file's own terminal sequences
+// set. The layout's own text (stamps, tabs, the divider, line numbers)
+// stays regular: the printer pauses the style before it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "printers/highlighter.h"
+#include "printers/terminal_sequences.h"
 
 namespace kesto {
 
@@ -25,30 +28,54 @@ class StyleCursor {
     changes_ = changes;
     next_ = 0;
     line_style_ = TextStyle::regular;
+    due_ = due();
   }
   /// The offset of the next change not yet reached, or no_change.
   uint32_t next_change() const { return next_ < changes_.size() ? changes_[next_].offset : no_change; }
+  /// The line's style from the byte at offset on is due; nothing is written.
+  void move_to(uint32_t offset) {
+    while (next_ < changes_.size() && changes_[next_].offset <= offset) line_style_ = changes_[next_++].style;
+    due_ = due();
+  }
+  /// The file's own terminal sequences ask for this from here on.
+  void set_terminal(TerminalStyle style) {
+    terminal_ = style;
+    due_ = due();
+  }
+  /// Before a byte of the text is written: the printer in the style due.
+  void show(OutputStream& out) { set(out, due_); }
   /// Before the byte at offset is written: the style it prints in.
   void reach(OutputStream& out, uint32_t offset) {
-    while (next_ < changes_.size() && changes_[next_].offset <= offset) line_style_ = changes_[next_++].style;
-    show(out, line_style_);
+    move_to(offset);
+    show(out);
   }
   /// Back to regular: before every call into the layout (new_line,
   /// next_half, open_half, end_file), which may print a stamp, a tab or a
-  /// line number, and at the line's end. The next reach shows the line's
-  /// style again.
-  void pause(OutputStream& out) { show(out, TextStyle::regular); }
+  /// line number, and at the line's end. The next show or reach shows the
+  /// style due again.
+  void pause(OutputStream& out) { set(out, {}); }
+  /// Nothing but regular text is due, and the printer is in it.
+  bool plain() const { return printed_ == FontStyle{} && due_ == FontStyle{}; }
 
  private:
-  void show(OutputStream& out, TextStyle style) {
-    put_text_style(out, printed_, style);
+  FontStyle due() const {
+    return {.bold = line_style_ == TextStyle::bold || terminal_.bold,
+            .italic = line_style_ == TextStyle::italic,
+            .underline = terminal_.underline};
+  }
+  // Inline up to the test: most calls find the printer in the style.
+  void set(OutputStream& out, FontStyle style) {
+    if (style == printed_) return;
+    put_font_style(out, printed_, style);
     printed_ = style;
   }
 
   std::span<const StyleChange> changes_;
   std::size_t next_ = 0;
-  TextStyle line_style_ = TextStyle::regular;  ///< the style due at the bytes reached
-  TextStyle printed_ = TextStyle::regular;     ///< the style the printer is in
+  TextStyle line_style_ = TextStyle::regular;  ///< the line's style at the bytes reached
+  TerminalStyle terminal_;
+  FontStyle due_;      ///< the line's and the terminal's together
+  FontStyle printed_;  ///< the style the printer is in
 };
 
 }  // namespace kesto

@@ -4,43 +4,60 @@
 
 #include <cstring>
 
+#include "base/nfc.h"
+
 namespace kesto {
+namespace {
+
+// The most bytes a printer leaves of a piece: a segment of marks.
+constexpr std::size_t most_kept = 4 * segment_limit;
+
+}  // namespace
 
 StyledLines::StyledLines(TextInput& input, Highlighter& highlighter)
     : input_(input),
       highlighter_(highlighter),
       cap_(highlighter.line_cap()),
       capacity_(2 * cap_),
-      buffer_(new char[capacity_]) {}
+      // And room past it for a piece that its printer left whole.
+      buffer_(new char[1 + capacity_ + most_kept]),
+      data_(buffer_.get() + 1) {
+  data_[-1] = '\0';
+}
 
 StyledLines::Piece StyledLines::next() {
   for (;;) {
     std::size_t have = end_ - begin_;
-    const void* lf = have > 0 ? std::memchr(buffer_.get() + begin_, '\n', have) : nullptr;
-    if (lf != nullptr) return line_up_to(static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) + 1, true);
+    const void* lf = have > 0 ? std::memchr(data_ + begin_, '\n', have) : nullptr;
+    if (lf != nullptr) return line_up_to(static_cast<std::size_t>(static_cast<const char*>(lf) - data_) + 1, true);
     if (at_end_) return have > 0 ? line_up_to(end_, true) : Piece{};
-    if (have >= cap_) return line_up_to(end_, false);
+    // A piece that its printer left whole comes again only with more.
+    if (have >= cap_ && have > kept_) return line_up_to(end_, false);
     refill();
   }
 }
 
 // The bytes from begin_ to end; only a line's first piece is styled.
 StyledLines::Piece StyledLines::line_up_to(std::size_t end, bool ends_line) {
-  std::string_view bytes(buffer_.get() + begin_, end - begin_);
+  std::string_view bytes(data_ + begin_, end - begin_);
   std::string_view text = bytes;
   if (ends_line && !text.empty() && text.back() == '\n') text.remove_suffix(1);
   std::span<const StyleChange> styles;
   if (!inside_line_) styles = highlighter_.styles_of_line(text);
   inside_line_ = !ends_line;
   begin_ = end;
+  kept_ = 0;
   return {bytes, styles, ends_line};
 }
 
 void StyledLines::refill() {
-  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  const char before = data_[static_cast<std::ptrdiff_t>(begin_) - 1];
+  std::memmove(data_, data_ + begin_, end_ - begin_);
+  data_[-1] = before;
   end_ -= begin_;
   begin_ = 0;
-  long n = text_read(input_, buffer_.get() + end_, capacity_ - end_);
+  const std::size_t room = end_ < capacity_ ? capacity_ : capacity_ + most_kept;
+  long n = text_read(input_, data_ + end_, room - end_);
   if (n <= 0)
     at_end_ = true;
   else

@@ -31,6 +31,15 @@ class StyledLines {
   };
   /// The next piece; valid until the next call.
   Piece next();
+  /// The printer left the last count bytes of a piece that does not end
+  /// its line (a sequence that the piece's end cuts, at most a segment of
+  /// marks, nfc.h):
+  /// they come again at the start of the next piece, so that the sequence
+  /// is read whole.
+  void keep(std::size_t count) {
+    begin_ -= count;
+    kept_ = count;
+  }
 
  private:
   Piece line_up_to(std::size_t end, bool ends_line);
@@ -41,7 +50,13 @@ class StyledLines {
   std::size_t cap_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
+  /// The buffer past its first byte, which holds the byte before the
+  /// bytes kept: a piece's first byte always has the file's byte before
+  /// it at bytes[-1] (NUL at the start), where a mark finds what it
+  /// composes with.
+  char* data_;
   std::size_t begin_ = 0, end_ = 0;
+  std::size_t kept_ = 0;  ///< of the last piece: the next one must hold more
   bool at_end_ = false;
   bool inside_line_ = false;  ///< the last piece was not its line's last
 };

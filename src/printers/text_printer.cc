@@ -5,6 +5,12 @@
 // bytes and every byte from 0x80 up, which starts a character of its own;
 // the runs of plain ASCII between them are copied as fast. With -l every
 // printed line starts with its field, and the columns count from the text.
+// An ESC waits for the bytes that say what it starts
+// (printers/terminal_sequences.h): a terminal sequence is read and prints
+// nothing, a universal exit prints as text, anything else passes. With -e
+// the file comes a line at a time with its style changes (StyledLines),
+// and a change cuts the run it falls in; text in a style other than the
+// regular one takes print_next's path, whose Out keeps the style.
 #include "printers/text_printer.h"
 
 #include <algorithm>
@@ -14,16 +20,24 @@
 #include <cstring>
 #include <memory>
 
+#include "base/nfc.h"
 #include "base/pcl.h"
+#include "base/unicode.h"
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
+#include "printers/style_cursor.h"
+#include "printers/styled_lines.h"
+#include "printers/terminal_sequences.h"
 #include "printers/text_steps.h"
 
 namespace kesto {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
+// The most bytes that wait for the next block: the start of a universal
+// exit, which is longer than any UTF-8 sequence.
+constexpr std::size_t longest_wait = universal_exit_size - 1;
 
 struct TextState;
 // The bulk of a listing (print_plain_lines), compiled for the kernel chosen.
@@ -34,8 +48,14 @@ struct TextState {
   TextRules rules;
   LineState line{};
   LineNumbers numbers{};  ///< with -l
-  bool more = true;       ///< with -u: the file may hold more bytes than the block
+  bool more = true;       ///< the file may hold more bytes than the block
   PlainLines plain_lines = nullptr;
+  StyleCursor styles{};
+  TerminalSequence terminal{};  ///< the file's terminal sequence being read
+  bool highlighting = false;    ///< -e: the block is a line, or a piece of one, with its changes
+  const char* line_start = nullptr;  ///< with -e: where the changes' offsets count from
+  /// Where the last terminal sequence ended: no mark composes with its final byte.
+  const char* sequence_end = nullptr;
 };
 
 // What the bulk loop needs room for in the buffer before it takes on a
@@ -83,35 +103,49 @@ struct Bulk {
   LineState line;
 };
 
-// With -u, the characters from 0x80 up at text, up to the next ASCII
-// byte, the end of the line or the end of the block; returns where they
-// stop, text itself when the block's end cuts the first one's sequence.
+// With -u, the characters from 0x80 up at text that a resident set holds,
+// up to the next ASCII byte, the end of the line or the end of the block;
+// returns where they stop, text itself when the first is for print_next: a
+// character of a soft font, one that the block's end cuts, or one that may
+// compose with what follows it (a mark, in the next block perhaps).
 template <class Out>
 [[gnu::always_inline]] inline const char* put_characters(Out& out, LineState& line, const char* text,
                                                          const char* end, bool more) {
-  do {
-    Decoded d = read_character(text, end, more);
-    if (d.length == 0) break;
+  Decoded d = read_character(text, end, more);
+  while (d.length != 0) {
     const PrinterCharacter printed = printer_character(d.character);
     const long long width = character_width(printed);
-    if (wraps_before(line, Next::character, width)) break;
+    if (printed.byte == '?' || wraps_before(line, Next::character, width)) break;
+    const char* next = text + d.length;
+    Decoded after{};
+    if (next < end && is_high(*next)) {
+      after = read_character(next, end, more);
+      if (after.length == 0 || continues_segment(after.character)) break;
+    } else if (next == end && more) {
+      break;
+    }
     put_character(out, line, printed, width);
-    text += d.length;
-  } while (text < end && is_high(*text));
+    text = next;
+    d = after;
+  }
   if (text < end) end_pc8_run_before(out, line, *text);
   return text;
 }
 
 // A full line wraps before the byte at text, or the file's line end there
 // is the wrap; returns where the loop goes on, or nullptr where print_next
-// decides: before a form feed or a byte that takes no column, and a wrap
-// that would close the half.
+// decides: before a form feed, an ESC (whose sequence may take no column)
+// or a byte that takes no column, and a wrap that would close the half.
 template <class B>
 [[gnu::always_inline]] inline const char* bulk_wrap(B& b, const char* text) {
   const char c = *text;
   const Next next = next_of<B::encoding>(c);
-  if (c == '\f' || next == Next::no_column || !takes_line_end(b.out.line_no, b.lines_per_half)) return nullptr;
+  // With -u a byte from 0x80 up may start a mark, which takes no column.
+  if (c == '\f' || next == Next::no_column || (B::utf8 && is_high(c)) ||
+      !takes_line_end(b.out.line_no, b.lines_per_half))
+    return nullptr;
   if (wraps_before(b.line, next)) {
+    if (c == '\033') return nullptr;
     wrap(b.out, b.line, b.rules);
     // What wraps is no form feed: the new line's field goes first.
     if (B::numbered) begin_text(b.out, b.line, b.s.numbers);
@@ -146,6 +180,15 @@ template <class B>
   return nullptr;
 }
 
+// With -l, whether a line's field waits for what comes after the byte: a
+// form feed moves the line, field and all, to the next half first; an ESC
+// may start a terminal sequence, which brings no field. One test of a bit
+// for both, as a line's first byte is most often neither.
+constexpr bool delays_field(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 && ((uint32_t{1} << '\f' | uint32_t{1} << '\033') >> b & 1) != 0;
+}
+
 // The bulk of a listing, with its state held in locals: runs of ordinary
 // bytes, short tabs, the line ends that do not close the half and the
 // wraps before a next character, while the output buffer has room for a
@@ -167,8 +210,7 @@ inline const char* plain_lines(TextState& s, const char* text, const char* end) 
   while (b.out.dest <= dest_limit) {
     if (!b.line.wrap_due) {
       if (numbered && b.line.field_due) {
-        // A form feed moves the line, field and all, to the next half first.
-        if (text == end || *text == '\f') break;
+        if (text == end || delays_field(*text)) break;
         begin_text(b.out, b.line, s.numbers);
       }
       if (wraps_before(b.line, Next::character)) break;  // a tab took the line past its last column
@@ -232,40 +274,151 @@ PlainLines choose_plain_lines(const TextRules& rules, ScanKernel kernel) {
   return rules.numbered ? plain_lines_of<Encoding::bytes, true>(kernel) : plain_lines_of<Encoding::bytes, false>(kernel);
 }
 
-// With -u, the character whose sequence starts at text; returns text
-// itself when the end of the block cuts the sequence, which the next
-// block completes.
-const char* put_decoded(TextState& s, const char* text, const char* end) {
-  Decoded d = read_character(text, end, s.more);
-  if (d.length == 0) return text;
-  const PrinterCharacter printed = printer_character(d.character);
-  const long long width = character_width(printed);
-  LayoutOut out{s.layout};
-  if (wraps_before(s.line, Next::character, width)) wrap(out, s.line, s.rules);
-  begin_text(out, s.line, s.numbers);
-  put_character(out, s.line, printed, width);
-  return text + d.length;
+// One character of a segment: in its resident set, or in a soft font as
+// the job's fonts place it (a mark over the character before it, nothing
+// for a zero-width one); '?' where no font has it, or without fonts.
+void put_segment_character(TextState& s, char32_t c) {
+  LayoutOut out{s.layout, s.styles};
+  LineState& line = s.line;
+  const PrinterCharacter printed = printer_character(c);
+  if (printed.byte != '?' || c == U'?' || s.layout.fonts == nullptr) {
+    const long long width = character_width(printed);
+    if (wraps_before(line, Next::character, width)) wrap(out, line, s.rules);
+    begin_text(out, line, s.numbers);
+    put_character(out, line, printed, width);
+    return;
+  }
+  const SoftCharacter placed = on_line(s.layout.fonts->place(c), line);
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
+  if (wraps_before(line, placed)) wrap(out, line, s.rules);
+  begin_text(out, line, s.numbers);
+  put_soft_character(out, line, placed);
+}
+
+// Whether the segment at text composes with the ASCII character before it,
+// which was the last byte written (text[-1] is readable: the byte before a
+// block waits in front of it, and with -e one before a line's piece).
+// That character is then taken back, to print as part of the segment: e
+// and a combining acute accent are one é. The last byte written must be
+// it: the final byte of a terminal sequence is not.
+bool composes_with_previous(const TextState& s, const char* text, const NfcSegment& from_previous) {
+  if (text == s.sequence_end) return false;
+  const auto before = static_cast<unsigned char>(text[-1]);
+  const OutputStream& out = s.layout.out;
+  return s.layout.sheet.half == Half::open && before > 0x20 && before < 0x7f && from_previous.count > 0 &&
+         from_previous.characters[0] != before && out.used > 0 &&
+         static_cast<unsigned char>(out.buffer[out.used - 1]) == before;
+}
+
+// With -u, the segment (nfc.h) at text, a byte from 0x80 up, in NFC;
+// returns where the next one starts, or text itself when the end of the
+// block may cut it: the next block completes it.
+const char* put_segment(TextState& s, const char* text, const char* end) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* stop = reinterpret_cast<const unsigned char*>(end);
+  NfcSegment segment;
+  std::size_t n = read_nfc_segment(p, stop, s.more, segment);
+  if (n == 0) return text;
+  if (continues_segment(decode_utf8(p, stop, false).character)) {
+    NfcSegment from_previous;
+    const std::size_t with_previous = read_nfc_segment(p - 1, stop, s.more, from_previous);
+    if (with_previous == n + 1 && composes_with_previous(s, text, from_previous)) {
+      s.layout.out.used -= 1;
+      s.line.column -= 1;
+      s.line.wrap_due = s.line.column > s.line.last_column;
+      segment = from_previous;
+    }
+  }
+  for (char32_t c : segment.view()) put_segment_character(s, c);
+  return text + n;
 }
 
 // A form feed ends the half; the next line starts the next one.
 void form_feed(TextState& s) {
+  s.styles.pause(s.layout.out);
   next_half(s.layout);
   s.line.column = 0;
   s.line.wrap_due = false;
   s.line.field_due = s.rules.numbered;
 }
 
-// The byte at text, or a run of ordinary bytes from it; returns where the
-// next decision starts. The column follows the carriage (CR, backspace);
-// with -u a character from 0x80 up prints in its set, and a run of PC-8
-// ones ends before anything else.
+// The ESC at text, when it starts what does not pass as it is; returns
+// where the next decision starts (text itself to wait for more bytes), or
+// nullptr for an ESC that passes.
+const char* print_escape(TextState& s, const char* text, const char* end) {
+  switch (escape_kind(text, end, s.more)) {
+    case EscapeKind::undecided:
+      return text;
+    case EscapeKind::terminal:
+      s.terminal.start();
+      return text + 2;
+    case EscapeKind::universal_exit: {
+      LayoutOut out{s.layout, s.styles};
+      if (wraps_before(s.line, Next::character)) wrap(out, s.line, s.rules);
+      begin_text(out, s.line, s.numbers);
+      put_shown_control(out, s.line, s.rules, *text);
+      return text + 1;  // the rest of it is text
+    }
+    case EscapeKind::other:
+      break;
+  }
+  return nullptr;
+}
+
+// A terminal sequence's bytes from text, which print nothing, up to its
+// final byte, or up to a byte that cannot be in one, which ends it unread
+// and is read again as text; returns where the text goes on.
+const char* read_terminal_sequence(TextState& s, const char* text, const char* end) {
+  while (text < end) {
+    const TerminalSequence::Step step = s.terminal.read(static_cast<unsigned char>(*text));
+    if (step == TerminalSequence::Step::broken) break;
+    ++text;
+    if (step == TerminalSequence::Step::ended) {
+      s.sequence_end = text;
+      s.styles.set_terminal(s.terminal.style());
+      break;
+    }
+  }
+  return text;
+}
+
+// A byte of text at text, in the line that has begun, or a run of
+// ordinary bytes from it up to cut; returns where the next decision starts.
 template <Encoding encoding>
-const char* print_next(TextState& s, const char* text, const char* end) {
+const char* put_text_byte(TextState& s, LayoutOut& out, const char* text, const char* cut) {
   const char c = *text;
-  if (encoding == Encoding::utf8 && is_high(c)) return put_decoded(s, text, end);
-  LayoutOut out{s.layout};
   LineState& line = s.line;
-  if (encoding == Encoding::utf8) end_pc8_run(out, line);
+  if (c == ctrl_z) {
+    put_shown_control(out, line, s.rules, c);
+    return text + 1;
+  }
+  // With -u the file's own SO and SI would shift to the job's soft font
+  // and back: they are left out.
+  if (encoding == Encoding::utf8 && (c == '\x0e' || c == '\x0f')) return text + 1;
+  // A byte that ends runs on its own (with -u a control byte, without it
+  // an ESC that passes) goes out as it is, in its columns.
+  if (ends_run<encoding>(c)) {
+    put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)},
+                  next_of<encoding>(c) == Next::no_column ? 0 : 1);
+    return text + 1;
+  }
+  return text + put_run<encoding>(out, line, text, cut);
+}
+
+// The byte at text, or a run of ordinary bytes from it up to cut (where
+// the next style change falls); returns where the next decision starts,
+// text itself where it waits for bytes past end. The column follows the
+// carriage (CR, backspace); with -u a character from 0x80 up prints in its
+// set, and a run of PC-8 ones ends before anything else.
+template <Encoding encoding>
+const char* print_next(TextState& s, const char* text, const char* cut, const char* end) {
+  const char c = *text;
+  if (encoding == Encoding::utf8 && is_high(c)) return put_segment(s, text, end);
+  LayoutOut out{s.layout, s.styles};
+  LineState& line = s.line;
+  if (encoding == Encoding::utf8) end_runs(out, line);
+  if (c == '\033')
+    if (const char* after = print_escape(s, text, end)) return after;
   const Next next = next_of<encoding>(c);
   if (wraps_before(line, next)) wrap(out, line, s.rules);
   if (c == '\f') {
@@ -289,22 +442,34 @@ const char* print_next(TextState& s, const char* text, const char* end) {
     default:
       break;
   }
-  if (next != Next::no_column) return text + put_run<encoding>(out, line, text, end);
-  put_character(out, line, {SymbolSet::windows_latin_1, static_cast<unsigned char>(c)}, 0);
-  return text + 1;
+  return put_text_byte<encoding>(s, out, text, cut);
 }
 
-// Prints [text, end); returns end or, with -u, the start of a sequence that
-// end cuts.
+// With -e, where the next style change of the line falls after text, or
+// end; the changes up to text are reached.
+const char* style_cut(TextState& s, const char* text, const char* end) {
+  const auto at = static_cast<uint32_t>(text - s.line_start);
+  s.styles.move_to(at);
+  const std::size_t to_change = s.styles.next_change() - at;
+  return to_change < static_cast<std::size_t>(end - text) ? text + to_change : end;
+}
+
+// Prints [text, end); returns end or the start of a sequence that end cuts
+// (an ESC's, or with -u a character's).
 template <Encoding encoding>
 const char* print_block(TextState& s, const char* text, const char* end) {
   while (text < end) {
-    if (s.layout.sheet.half == Half::open) {
-      text = s.plain_lines(s, text, end);
-      if (text == end) break;
+    if (s.terminal.active()) {
+      text = read_terminal_sequence(s, text, end);
+      continue;
     }
-    const char* next = print_next<encoding>(s, text, end);
-    if (encoding == Encoding::utf8 && next == text) break;
+    const char* cut = s.highlighting ? style_cut(s, text, end) : end;
+    if (s.layout.sheet.half == Half::open && s.styles.plain()) {
+      text = s.plain_lines(s, text, cut);
+      if (text == cut) continue;
+    }
+    const char* next = print_next<encoding>(s, text, cut, end);
+    if (next == text) break;
     text = next;
   }
   return text;
@@ -317,12 +482,6 @@ long read_block(TextState& s, TextInput& input, char* block) {
   return text_read(input, block, block_size);
 }
 
-void print_bytes(TextState& s, TextInput& input) {
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  long n;
-  while ((n = read_block(s, input, block.get())) > 0) print_block<Encoding::bytes>(s, block.get(), block.get() + n);
-}
-
 // With -u, where the text starts in the file's first block: past a
 // byte-order mark, which is dropped; nullptr while the block holds too few
 // bytes to tell, which then wait for the next one.
@@ -333,32 +492,67 @@ const char* past_byte_order_mark(const char* text, const char* end, std::size_t&
   return seen < sizeof byte_order_mark ? nullptr : text + seen;
 }
 
-// The bytes of a sequence that a block's end cut wait at the front of the
-// buffer for the next block, so that it decodes as if it had come whole;
-// so do the first bytes of a file while they may still become a byte-order
-// mark.
-void print_utf8(TextState& s, TextInput& input) {
-  constexpr std::size_t longest_cut = 3;
-  auto block = std::make_unique_for_overwrite<char[]>(longest_cut + block_size);
+// The bytes of a sequence that a block's end cut (an ESC's, or with -u a
+// segment's) wait at the front of the buffer for the next block, so that
+// it is read as if it had come whole; with -u so do the first bytes of a
+// file while they may still become a byte-order mark. The byte before them
+// stays in front of them, where a mark that composes with it finds it.
+template <Encoding encoding>
+void print_blocks(TextState& s, TextInput& input) {
+  constexpr std::size_t longest_cut = std::max(longest_wait, 4 * segment_limit);
+  auto buffer = std::make_unique_for_overwrite<char[]>(1 + longest_cut + block_size);
+  buffer[0] = '\0';
+  char* const block = buffer.get() + 1;
   std::size_t waiting = 0;
-  bool at_start = true;
+  bool at_start = encoding == Encoding::utf8;
   long n;
-  while ((n = read_block(s, input, block.get() + waiting)) > 0) {
-    const char* text = block.get();
+  while ((n = read_block(s, input, block + waiting)) > 0) {
+    const char* text = block;
     const char* end = text + waiting + n;
     if (at_start) {
       text = past_byte_order_mark(text, end, waiting);
       if (text == nullptr) continue;
       at_start = false;
     }
-    const char* rest = print_block<Encoding::utf8>(s, text, end);
+    const char* rest = print_block<encoding>(s, text, end);
     waiting = static_cast<std::size_t>(end - rest);
-    std::memmove(block.get(), rest, waiting);
+    block[-1] = rest[-1];
+    std::memmove(block, rest, waiting);
+    s.sequence_end = s.sequence_end == rest ? block : nullptr;
   }
   s.more = false;
-  print_block<Encoding::utf8>(s, block.get(), block.get() + waiting);
-  LayoutOut out{s.layout};
-  end_pc8_run(out, s.line);
+  print_block<encoding>(s, block, block + waiting);
+}
+
+// With -u, a first line that starts with a byte-order mark goes on past it;
+// the changes' offsets still count from the line's first byte.
+const char* past_first_mark(const std::string_view& piece) {
+  const bool mark = piece.size() >= sizeof byte_order_mark &&
+                    std::memcmp(piece.data(), byte_order_mark, sizeof byte_order_mark) == 0;
+  return piece.data() + (mark ? sizeof byte_order_mark : 0);
+}
+
+// With -e: the file a line at a time, each line's changes asked for before
+// any of it is printed; a long line comes in pieces, and a sequence that a
+// piece's end cuts comes again with the next piece.
+template <Encoding encoding>
+void print_lines(TextState& s, TextInput& input, Highlighter& highlighter) {
+  StyledLines lines(input, highlighter);
+  s.highlighting = true;
+  bool at_start = encoding == Encoding::utf8;
+  // After a failed write the job is lost: the file is read no further.
+  while (!output_failed(s.layout.out)) {
+    const StyledLines::Piece piece = lines.next();
+    if (piece.bytes.empty()) break;
+    s.styles.start_line(piece.styles);
+    s.line_start = piece.bytes.data();
+    s.sequence_end = nullptr;
+    s.more = !piece.ends_line;
+    const char* text = at_start ? past_first_mark(piece.bytes) : piece.bytes.data();
+    at_start = false;
+    const char* end = piece.bytes.data() + piece.bytes.size();
+    lines.keep(static_cast<std::size_t>(end - print_block<encoding>(s, text, end)));
+  }
 }
 
 TextRules text_rules(const Settings& settings) {
@@ -370,18 +564,30 @@ TextRules text_rules(const Settings& settings) {
           .half_last_column = settings.max_column};
 }
 
+template <Encoding encoding>
+void print_text(TextState& s, TextInput& input, Highlighter* highlighter) {
+  if (highlighter != nullptr)
+    print_lines<encoding>(s, input, *highlighter);
+  else
+    print_blocks<encoding>(s, input);
+}
+
 }  // namespace
 
-void print_text_file(Layout& layout, const FileNames& file, TextInput& input, ScanKernel kernel) {
+void print_text_file(Layout& layout, const FileNames& file, TextInput& input, Highlighter* highlighter,
+                     ScanKernel kernel) {
   start_file(layout, file);
   TextState state{.layout = layout, .rules = text_rules(layout.settings)};
   state.line.field_due = state.rules.numbered;
   state.line.last_column = state.rules.half_last_column - (state.rules.numbered ? state.numbers.width : 0);
   state.plain_lines = choose_plain_lines(state.rules, kernel);
   if (state.rules.utf8)
-    print_utf8(state, input);
+    print_text<Encoding::utf8>(state, input, highlighter);
   else
-    print_bytes(state, input);
+    print_text<Encoding::bytes>(state, input, highlighter);
+  LayoutOut out{layout, state.styles};
+  if (state.rules.utf8) end_runs(out, state.line);
+  state.styles.pause(layout.out);
   // A wrap still due is not made: the end of the file ends the line.
   end_file(layout, FileKind::text);
 }

@@ -8,10 +8,17 @@
 //     a local; the loop leaves every line end that would close the half,
 //     and every tab of more than DirectOut::most_blanks blanks, to
 //     print_next;
-//   - LayoutOut writes through the layout, which opens and closes halves.
-// An Out offers open_half(), put(char), put_set(SymbolSet), line_end(),
-// put_field(LineNumbers&), blanks(n) and copy_run<encoding>(text, limit,
-// readable); every byte of printer language comes from base/pcl.h.
+//   - LayoutOut writes through the layout, which opens and closes halves,
+//     and keeps the text's style (printers/style_cursor.h): the file's
+//     bytes reach the printer in their style, the layout's own (a line
+//     end, a field, what a half change writes) in the regular one. The
+//     bulk loop runs only where the style is regular.
+// An Out offers open_half(), put(char), put_set(SymbolSet), end_soft(),
+// line_end(), put_field(LineNumbers&), blanks(n), field_blanks(n) and
+// copy_run<encoding>(text, limit, readable); LayoutOut alone also prints a
+// control byte's picture (put_picture) and a character of a soft font
+// (put_placed), which the bulk loop leaves to it. Every byte of printer
+// language comes from base/pcl.h.
 #pragma once
 
 #include <algorithm>
@@ -22,9 +29,11 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/printer_characters.h"
+#include "base/soft_fonts.h"
 #include "base/utf8.h"
 #include "printers/line_numbers.h"
 #include "printers/special_scan.h"
+#include "printers/style_cursor.h"
 #include "sheet/layout.h"
 
 namespace kesto {
@@ -41,7 +50,8 @@ struct LineState {
   /// byte that is no form feed, so a line that a form feed moves to the
   /// next half has its field there.
   bool field_due = false;
-  Pc8Run pc8{};  ///< with -u
+  Pc8Run pc8{};    ///< with -u
+  SoftRun soft{};  ///< with -u: characters of a soft font, between SO and SI
 };
 
 /// What the rules depend on that stays the same through a file.
@@ -73,17 +83,22 @@ inline bool wraps_before(const LineState& line, Next next, long long width = 1) 
   return next == Next::carriage && line.wrap_due;
 }
 
+/// A Ctrl-Z within the text (the input ends at one only where nothing but
+/// line ends follow): a character of its own, PC-8's arrow without -u, '?'
+/// with it.
+inline constexpr char ctrl_z = 0x1a;
+
 /// What a byte is to the wrap. With -u a control byte other than the five
-/// (DEL among them) goes to the printer as it is and, as Windows Latin 1
-/// draws nothing for it, takes no column; without, the printer's PC-8
-/// draws every byte.
+/// (DEL among them) and Ctrl-Z goes to the printer as it is and, as
+/// Windows Latin 1 draws nothing for it, takes no column; without, the
+/// printer's PC-8 draws every byte.
 template <Encoding encoding>
 Next next_of(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 0x20 && b != 0x7f) return Next::character;  // text, the common case, first
   if (c == '\n' || c == '\f') return Next::line_end;
   if (c == '\t' || c == '\r' || c == '\b') return Next::carriage;
-  return encoding == Encoding::utf8 ? Next::no_column : Next::character;
+  return encoding == Encoding::utf8 && c != ctrl_z ? Next::no_column : Next::character;
 }
 
 /// Text of columns columns went on a line that was not full (wraps_before
@@ -118,11 +133,27 @@ template <class Out>
   use_set(out, line, SymbolSet::windows_latin_1);
 }
 
-/// A run of PC-8 characters is left open only where another character may
-/// follow: before a byte from 0x80 up.
+/// With -u: SI after characters of a soft font, which nothing else may
+/// follow in the secondary font.
+template <class Out>
+[[gnu::always_inline]] inline void end_soft_run(Out& out, LineState& line) {
+  if (line.soft.open) out.end_soft(line.soft);
+  line.soft = {};
+}
+
+/// Whichever run is open, a PC-8 one or a soft font's (never both: each
+/// ends the other), ends.
+template <class Out>
+[[gnu::always_inline]] inline void end_runs(Out& out, LineState& line) {
+  end_soft_run(out, line);
+  end_pc8_run(out, line);
+}
+
+/// A run of PC-8 or soft-font characters is left open only where another
+/// character may follow: before a byte from 0x80 up.
 template <class Out>
 [[gnu::always_inline]] inline void end_pc8_run_before(Out& out, LineState& line, char next) {
-  if (!is_high(next)) end_pc8_run(out, line);
+  if (!is_high(next)) end_runs(out, line);
 }
 
 // --- The line end ----------------------------------------------------------
@@ -140,10 +171,11 @@ template <class Out>
 }
 
 /// The wrap: the line ends before what does not fit on it, which may be a
-/// character from 0x80 up after a run of PC-8 ones: the run ends first.
+/// character from 0x80 up after a run of PC-8 or soft-font ones: the run
+/// ends first.
 template <class Out>
 [[gnu::always_inline]] inline void wrap(Out& out, LineState& line, const TextRules& rules) {
-  if (rules.utf8) end_pc8_run(out, line);
+  if (rules.utf8) end_runs(out, line);
   end_printed_line(out, line, rules);
 }
 
@@ -206,9 +238,38 @@ constexpr long long character_width(PrinterCharacter) { return 1; }
 template <class Out>
 [[gnu::always_inline]] inline void put_character(Out& out, LineState& line, PrinterCharacter printed,
                                                  long long width) {
+  end_soft_run(out, line);
   use_set(out, line, printed.set);
   out.put(static_cast<char>(printed.byte));
   if (width > 0) advance(line, width);
+}
+
+/// With -u, a character neither resident set holds, as SoftFonts placed it:
+/// the columns it takes on this line. A mark stands over the character
+/// before it, taking none, but with nothing before it on the line it takes
+/// a column of its own.
+inline SoftCharacter on_line(SoftCharacter placed, const LineState& line) {
+  const bool mark = placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns == 0;
+  if (mark && line.column == 0) placed.glyph.columns = 1;
+  return placed;
+}
+
+/// Whether a character that on_line placed waits for a wrap: a mark (no
+/// column) stays on a full line, as a zero-width character does.
+inline bool wraps_before(const LineState& line, const SoftCharacter& placed) {
+  const long long width = placed.columns();
+  return width > 0 && wraps_before(line, Next::character, width);
+}
+
+/// The character in its soft font, its blanks or '?' (put_placed writes the
+/// downloads it needs first, as bytes of the whole job), after the end of a
+/// PC-8 run. The line must have room for it and have begun.
+template <class Out>
+void put_soft_character(Out& out, LineState& line, const SoftCharacter& placed) {
+  if (placed.kind == SoftCharacter::Kind::nothing) return;
+  end_pc8_run(out, line);
+  out.put_placed(line.soft, placed);
+  if (placed.columns() > 0) advance(line, placed.columns());
 }
 
 // --- The carriage ----------------------------------------------------------
@@ -218,7 +279,7 @@ template <class Out>
 template <class Out>
 void carriage_return(Out& out, LineState& line, const LineNumbers& numbers, const TextRules& rules) {
   out.put('\r');
-  if (rules.numbered) out.blanks(numbers.width);
+  if (rules.numbered) out.field_blanks(numbers.width);
   line.column = 0;
 }
 
@@ -229,6 +290,22 @@ void backspace(Out& out, LineState& line, const TextRules& rules) {
   if (rules.numbered && line.column == 0) return;
   out.put('\b');
   if (line.column > 0) --line.column;
+}
+
+// --- The shown control byte ----------------------------------------------
+
+/// A control byte that must not reach the printer as one (the ESC of a
+/// universal exit) prints as a character of one column: its PC-8 picture,
+/// or with -u, where Windows Latin 1 has none, '?'. The line must have room
+/// for it and have begun.
+template <class Out>
+void put_shown_control(Out& out, LineState& line, const TextRules& rules, char c) {
+  if (rules.utf8) {
+    put_character(out, line, {SymbolSet::windows_latin_1, '?'}, 1);
+    return;
+  }
+  out.put_picture(c);
+  advance(line, 1);
 }
 
 // --- The two Outs ----------------------------------------------------------
@@ -246,6 +323,7 @@ struct DirectOut {
   void open_half() {}
   void put(char c) { *dest++ = c; }
   void put_set(SymbolSet set) { dest = put_set_switch(dest, set); }
+  void end_soft(SoftRun&) { dest = put_shift_in(dest); }
   void line_end() {
     dest = put_line_end(dest);
     ++line_no;
@@ -257,6 +335,7 @@ struct DirectOut {
     std::memset(dest, ' ', most_blanks);
     dest += n;
   }
+  void field_blanks(long long n) { blanks(n); }
   template <Encoding encoding>
   std::size_t copy_run(const char* text, std::size_t limit, std::size_t readable) {
     std::size_t n = Scan::template copy_run<encoding>(dest, text, limit, readable);
@@ -265,18 +344,51 @@ struct DirectOut {
   }
 };
 
-/// Through the layout: the half opens and closes as the lines come.
+/// Through the layout: the half opens and closes as the lines come, and
+/// the text's style pauses for whatever the layout writes.
 struct LayoutOut {
   Layout& layout;
+  StyleCursor& styles;
 
-  void open_half() { kesto::open_half(layout); }
-  void put(char c) { kesto::put(layout.out, c); }
+  void open_half() {
+    if (layout.sheet.half == Half::open) return;
+    styles.pause(layout.out);
+    open_next_half(layout);
+  }
+  void put(char c) {
+    styles.show(layout.out);
+    kesto::put(layout.out, c);
+  }
+  void put_picture(char c) {
+    styles.show(layout.out);
+    put_control_picture(layout.out, c);
+  }
   void put_set(SymbolSet set) { kesto::put(layout.out, select_set(set)); }
-  void line_end() { new_line(layout); }
-  void put_field(LineNumbers& numbers) { kesto::put(layout.out, numbers.next_field()); }
-  void blanks(long long n) { put_repeated(layout.out, ' ', static_cast<long>(n)); }
+  void end_soft(SoftRun& run) { kesto::end_soft_run(layout.out, run); }
+  void put_placed(SoftRun& run, const SoftCharacter& placed) {
+    styles.show(layout.out);
+    kesto::put_placed(layout.out, *layout.fonts, run, placed);
+  }
+  void line_end() {
+    styles.pause(layout.out);
+    new_line(layout);
+  }
+  void put_field(LineNumbers& numbers) {
+    styles.pause(layout.out);
+    kesto::put(layout.out, numbers.next_field());
+  }
+  void blanks(long long n) {
+    styles.show(layout.out);
+    put_repeated(layout.out, ' ', static_cast<long>(n));
+  }
+  /// Blanks over the field, which stays regular.
+  void field_blanks(long long n) {
+    styles.pause(layout.out);
+    put_repeated(layout.out, ' ', static_cast<long>(n));
+  }
   template <Encoding encoding>
   std::size_t copy_run(const char* text, std::size_t limit, std::size_t readable) {
+    styles.show(layout.out);
     char* dest = room_for(layout.out, limit + copy_slack);
     std::size_t n = WordScan::copy_run<encoding>(dest, text, limit, readable);
     layout.out.used += n;

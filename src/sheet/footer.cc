@@ -26,32 +26,38 @@ constexpr std::size_t sheet_places = 3;
 // Room for a shortened name: 3 characters, "...", one more, and the blank.
 constexpr std::size_t narrowest_field = 8;
 
-// A name of more than longest characters keeps its first 3, "...", and as
+// A name of more than longest columns keeps its first 3, "...", and as
 // many of its last as make longest in all: the end of a name tells the file,
-// its start where it lies.
-std::string fitted(const std::string& name, std::size_t longest, Encoding encoding) {
-  std::size_t characters = character_count(name, encoding);
-  if (characters <= longest) return name;
-  return name.substr(0, character_offset(name, encoding, 3)) + "..." +
-         name.substr(character_offset(name, encoding, characters - (longest - 6)));
+// its start where it lies. It is cut only between characters, a letter and
+// its marks being one, and a wide one two columns.
+std::string fitted(const std::string& name, std::size_t longest, Encoding encoding, SoftFonts* fonts = nullptr) {
+  std::vector<NamePiece> pieces = name_pieces(name, encoding, fonts);
+  std::size_t columns = 0;
+  for (const NamePiece& piece : pieces) columns += piece.columns;
+  if (columns <= longest) return name;
+  std::size_t head = 0, head_columns = 0;
+  while (head + 1 < pieces.size() && head_columns + pieces[head].columns <= 3) head_columns += pieces[head++].columns;
+  std::size_t tail = pieces.size() - 1, tail_columns = 0;
+  while (tail > head && tail_columns + pieces[tail - 1].columns <= longest - 6) tail_columns += pieces[--tail].columns;
+  return name.substr(0, pieces[head].offset) + "..." + name.substr(pieces[tail].offset);
 }
 
 // The name in a field of its own: its last column always stays blank, so
 // that the name never runs into what follows.
-void put_field(OutputStream& out, const std::string& name, std::size_t field, Encoding encoding) {
-  std::string shown = fitted(name, field - 1, encoding);
-  put_name(out, shown, encoding);
-  put_repeated(out, ' ', static_cast<long>(field - character_count(shown, encoding)));
+void put_field(OutputStream& out, const std::string& name, std::size_t field, Encoding encoding, SoftFonts* fonts) {
+  std::string shown = fitted(name, field - 1, encoding, fonts);
+  put_name(out, shown, encoding, fonts);
+  put_repeated(out, ' ', static_cast<long>(field - name_columns(shown, encoding, fonts)));
 }
 
 // With the divider: "\r", the row, "File: " and the name's field, then the
 // date, the time and " Page " before the number, "%2d".
-std::string half_head(const Settings& settings, const std::string& name, std::size_t field) {
+std::string half_head(const Settings& settings, const std::string& name, std::size_t field, SoftFonts* fonts) {
   return prepared_bytes([&](OutputStream& out) {
     put(out, '\r');
     put_row(out, settings.print_length);
     put(out, file_label);
-    put_field(out, name, field, text_encoding(settings));
+    put_field(out, name, field, text_encoding(settings), fonts);
   });
 }
 
@@ -59,12 +65,12 @@ std::string half_when(const StampTexts& when) { return when.date + ' ' + when.ti
 
 // Without it: the full width's margins, the row and the name's field, then
 // "Page: " and the sheet's number, "%-3d", then the date and the time.
-std::string sheet_head(const Settings& settings, const std::string& name, std::size_t field) {
+std::string sheet_head(const Settings& settings, const std::string& name, std::size_t field, SoftFonts* fonts) {
   return prepared_bytes([&](OutputStream& out) {
     put_margins(out, areas::full_width);
     put_row(out, settings.print_length);
     put(out, file_label);
-    put_field(out, name, field, text_encoding(settings));
+    put_field(out, name, field, text_encoding(settings), fonts);
     put(out, sheet_label);
   });
 }
@@ -98,7 +104,8 @@ void find_widest_number(StampBytes& stamp, const Settings& settings) {
 void make_head(StampBytes& stamp, const Settings& settings, std::size_t field) {
   stamp.field = field;
   stamp.head =
-      settings.no_divider ? sheet_head(settings, stamp.name, field) : half_head(settings, stamp.name, field);
+      settings.no_divider ? sheet_head(settings, stamp.name, field, stamp.fonts)
+                          : half_head(settings, stamp.name, field, stamp.fonts);
   find_widest_number(stamp, settings);
 }
 

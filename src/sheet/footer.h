@@ -8,6 +8,7 @@
 
 #include "base/output_stream.h"
 #include "base/settings.h"
+#include "base/soft_fonts.h"
 #include "sheet/stamp_clock.h"
 
 namespace kesto {
@@ -35,6 +36,9 @@ struct StampBytes {
   std::string when;          ///< the date and time with what stands around them
   uint64_t when_from = 0;    ///< the number of the clock's texts it was made from
   int64_t widest_number = 0;  ///< the largest page (or sheet) number that fits beside them
+  /// With -u, the job's soft fonts, which the name prints in; the layout
+  /// downloads its glyphs when the file starts.
+  SoftFonts* fonts = nullptr;
 };
 
 /// Makes the head of the stamps of the file named file (nothing with -x).

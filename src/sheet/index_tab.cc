@@ -32,9 +32,10 @@ void print_index_tab(OutputStream& out, const Settings& settings, int64_t page_n
   if (!tabs_enabled(settings)) return;
   if (page_no & 1) return;
   step_tab(tab);
-  put_index_tab(out, tab.x, index_tab_top,
-                settings.tab_name != nullptr ? std::string_view(settings.tab_name) : file_name, text_encoding(settings),
-                highlighting(settings));
+  // The label is proportional text, which a soft font's fixed cells cannot
+  // follow: its characters beyond the resident sets print as '?'.
+  const std::string_view label = settings.tab_name != nullptr ? std::string_view(settings.tab_name) : file_name;
+  put_index_tab(out, tab.x, index_tab_top, label, text_encoding(settings), highlighting(settings));
 }
 
 }  // namespace kesto

@@ -44,7 +44,11 @@ void start_file(Layout& layout, FileNames file) {
   // The settings are whole once a file starts, and stay so for the job.
   if (layout.changes.left_half.empty()) layout.changes = half_change_bytes(layout.settings);
   layout.file = std::move(file);
+  layout.stamp.fonts = layout.fonts;
   start_stamps(layout.stamp, layout.settings, layout.file);
+  // The name's glyphs, before the bytes of its stamps; its '?' counted once.
+  if (layout.fonts != nullptr && !layout.stamp.head.empty())
+    place_name_glyphs(layout.out, layout.stamp.name, *layout.fonts);
   layout.sheet = SheetState{};
   layout.tab.placed = false;
   count_file_start(layout.count, layout.settings);

@@ -8,6 +8,7 @@
 #include "base/output_stream.h"
 #include "base/pcl.h"
 #include "base/settings.h"
+#include "base/soft_fonts.h"
 #include "sheet/footer.h"
 #include "sheet/half_change.h"
 #include "sheet/index_tab.h"
@@ -53,6 +54,9 @@ struct Layout {
   HalfChangeBytes changes;  ///< made when the first file starts
   SheetCount count;  ///< the whole job's sheets and leaves
   RangeState range;  ///< the sheets that reach the output
+  /// With -u, the job's soft fonts, for the characters neither resident set
+  /// holds; without them (and without -u) those print as '?'.
+  SoftFonts* fonts = nullptr;
 };
 
 /// How a file's last sheet gets its index tab when the file ends in a left

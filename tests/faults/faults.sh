@@ -905,14 +905,16 @@ case_long_line() {
 }
 
 case_every_byte() {
-  # Every byte value, Ctrl-Z last so that nothing stops early.
-  perl -e 'print map { chr } grep { $_ != 26 } 0 .. 255; print chr 26; print "after"' >"$tmp/bytes.bin"
+  # Every byte value, then a Ctrl-Z before text, which prints, and one
+  # before nothing but line ends, the end-of-file mark, which does not.
+  perl -e 'print map { chr } grep { $_ != 26 } 0 .. 255; print chr 26; print "after"; print chr 26, "\r\n"' >"$tmp/bytes.bin"
   run -o"$tmp/out.pcl" -x "$tmp/bytes.bin"
   expect_status 0
   expect_whole_job "$tmp/out.pcl"
   # The file's bytes in order, apart from TAB, LF and FF (which become
   # spaces and line ends), are a subsequence of the job; bytes 128 to 255
-  # and NUL appear nowhere in the PCL around them.
+  # and NUL appear nowhere in the PCL around them. The Ctrl-Z before text
+  # goes out as transparent print data, a glyph; the mark not at all.
   perl -e '
     local $/; open my $f, "<", $ARGV[0] or die; my $pcl = <$f>;
     my $at = 0;
@@ -921,8 +923,10 @@ case_every_byte() {
       die "byte $b missing\n" if $at < 0;
       $at++;
     }
-    die "bytes after Ctrl-Z printed\n" if index($pcl, "after") >= 0;
-    die "Ctrl-Z printed\n" if index($pcl, chr 26) >= 0;
+    my $glyph = index($pcl, "\033&p1X" . chr(26), $at);
+    die "the text after a Ctrl-Z is lost\n" if $glyph < 0 || index($pcl, "fter", $glyph) < 0;
+    my $ctrl_z = () = $pcl =~ /\x1a/g;
+    die "the end-of-file mark printed\n" if $ctrl_z != 1;
   ' "$tmp/out.pcl" || fail "the bytes of the file did not all reach the job"
 }
 

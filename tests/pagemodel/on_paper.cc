@@ -20,8 +20,10 @@ PageModel model_of(const std::string& job, const ModelOptions& printer) {
   return std::move(result.model);
 }
 
-PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
-  testing::FakeSystem system;
+namespace {
+
+PrintedJob print_on(testing::FakeSystem& system, std::vector<std::string> words, const std::vector<File>& files,
+                    const ModelOptions& printer) {
   for (const File& file : files) {
     system.add_file(file.name, file.content);
     words.push_back(file.name);
@@ -32,6 +34,27 @@ PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& fi
   EXPECT_EQ(printed.run.status, 0) << printed.run.out << printed.run.err;
   printed.model = model_of(printed.run.pcl, printer);
   return printed;
+}
+
+}  // namespace
+
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
+  testing::FakeSystem system;
+  return print_on(system, std::move(words), files, printer);
+}
+
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
+                     const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer) {
+  testing::FakeSystem system;
+  arrange(system);
+  return print_on(system, std::move(words), files, printer);
+}
+
+PrintedJob print_job_with_glyphs(std::vector<std::string> words, const std::vector<File>& files,
+                                 const std::map<std::string, const void*>& glyphs, const ModelOptions& printer) {
+  testing::FakeSystem system;
+  system.modules["glyphs"] = glyphs;
+  return print_on(system, std::move(words), files, printer);
 }
 
 PageModel on_paper(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {

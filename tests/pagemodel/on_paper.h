@@ -3,6 +3,8 @@
 // with the words and the files, and the model printer prints its job.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ PageModel model_of(const std::string& job, const ModelOptions& printer = {});
 /// test fails where kesto ends with a status other than 0.
 PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
                      const ModelOptions& printer = {});
+/// The same on a fake system that arrange has set up first (a module to
+/// load, say).
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
+                     const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer = {});
+
+/// The same with the glyphs module's symbols (for FakeSystem::modules),
+/// which -u jobs draw their soft fonts with.
+PrintedJob print_job_with_glyphs(std::vector<std::string> words, const std::vector<File>& files,
+                                 const std::map<std::string, const void*>& glyphs, const ModelOptions& printer = {});
 
 /// The sheets alone: on_paper({"-l"}, {{"f.txt", "text\n"}}).
 PageModel on_paper(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer = {});

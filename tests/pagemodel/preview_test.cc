@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +75,7 @@ std::string screens(int count) {
 std::string on_a4(std::string pcl) { return pcl.insert(2, "\033&l26A"); }
 
 constexpr double points_per_dot = 72.0 / 300;
+constexpr int caption_height_pixels_at_300 = 70;  // the band above the paper in a PNG picture
 
 class Preview : public ::testing::Test {
  protected:
@@ -277,6 +279,12 @@ std::vector<PageSize> pdf_page_sizes(const std::string& info) {
   return pages;
 }
 
+std::vector<int> first_sheets(int count) {
+  std::vector<int> numbers;
+  for (int sheet = 1; sheet <= count; ++sheet) numbers.push_back(sheet);
+  return numbers;
+}
+
 TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
   SKIP_WITHOUT_CAIRO();
   if (!have_tool("pdfinfo") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) missing";
@@ -299,6 +307,8 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
       {"index tab: shading and its label", {"-m1", "-nTab label"}, {numbered_lines(50, "tab")}, false, {1}},
       {"Forth screens", {"-s"}, {screens(8)}, false, {1, 2}},
       {"A4 selected by the job", {}, {numbered_lines(200, "a4")}, true, {1, 2}},
+      {"44 sheets, compressed side by side and written in order", {"-d"}, {numbered_lines(5250, "many")}, false,
+       first_sheets(44)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,7 +344,8 @@ TEST_F(Preview, PdfHasEverySheetAsAPageWithItsTextInPlace) {
 
 TEST_F(Preview, PdfIsTheSameFileTwiceWithAFixedDate) {
   SKIP_WITHOUT_CAIRO();
-  std::string path = job(numbered_lines(200, "line"), {"-d", "-m1"});
+  // Sheets enough to be compressed side by side.
+  std::string path = job(numbered_lines(4000, "line"), {"-d", "-m1"});
   ASSERT_EQ(preview(path + " -o " + dir.path() + "/first.pdf").status, 0);
   ASSERT_EQ(preview(path + " -o " + dir.path() + "/second.pdf").status, 0);
   std::string first = contents(dir.path() + "/first.pdf");
@@ -381,6 +392,9 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
   std::string two_sheets = job(numbered_lines(200, "line"), {"-d"});
   std::string one_sheet = dir.write("one.pcl", job_bytes({numbered_lines(20, "one")}, {}));
   std::string a4 = dir.write("a4.pcl", on_a4(job_bytes({numbered_lines(20, "a4")}, {})));
+  std::string eight_sheets = dir.write("eight.pcl", job_bytes({numbered_lines(900, "eight")}, {}));
+  std::vector<std::string> eight_pictures;
+  for (int sheet = 1; sheet <= 8; ++sheet) eight_pictures.push_back(dir.path() + "/eight/eight-00" + std::to_string(sheet) + ".png");
   struct {
     const char* what;
     std::string arguments;
@@ -406,6 +420,12 @@ TEST_F(Preview, PngPicturesHaveTheSheetsSizeAndItsText) {
        510 + 14,
        14},
       {"A4 paper", a4 + " -o " + dir.path() + "/a4.png", {dir.path() + "/a4.png"}, 1754, 1240 + 35, 35},
+      {"eight sheets, drawn side by side and written in order",
+       "--png --dpi 60 " + eight_sheets + " " + dir.path() + "/eight",
+       eight_pictures,
+       660,
+       510 + 14,
+       14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -486,6 +506,107 @@ TEST_F(Preview, SoftFontCharactersAreDrawnFromTheirDots) {
   text_of("pdftoppm -r 300 -png -singlefile " + dir.path() + "/job.pdf " + dir.path() + "/page");
   EXPECT_TRUE(dark_at(dir.path() + "/page.png", x, y));
   EXPECT_FALSE(dark_at(dir.path() + "/page.png", x - 20, y));
+}
+
+// The dark pixels of a PNG picture in each box: x, y, width and height.
+std::vector<int> dark_in_boxes(const std::string& png, const std::vector<std::array<int, 4>>& boxes) {
+  std::vector<int> counts(boxes.size(), -1);
+#if KESTO_PREVIEW_WITH_CAIRO
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image), width = cairo_image_surface_get_width(image);
+    int height = cairo_image_surface_get_height(image);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      auto [left, top, across, down] = boxes[i];
+      counts[i] = 0;
+      for (int y = std::max(top, 0); y < std::min(top + down, height); ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = std::max(left, 0); x < std::min(left + across, width); ++x) counts[i] += (row[x] & 0xff) < 128;
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+#else
+  (void)png;
+#endif
+  return counts;
+}
+
+// Every character of the printer's set, in all four looks, is drawn in
+// the PDF from the font it embeds as the PNG picture draws it from the
+// face itself: ink in the same cells, about as much of it. A glyph left
+// out of the embedded font, or part of one (an accent), shows here.
+TEST_F(Preview, PdfFontsDrawEveryCharacterAsThePictureDoes) {
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
+  std::string characters;
+  for (int byte = 0x21; byte <= 0xfe; ++byte) {
+    if (byte != 0x7f) characters += static_cast<char>(byte);
+  }
+  // 10 characters to the inch, 4 lines to the inch, a blank between characters.
+  std::string pcl = "\033E\033&l0O\033(10U\033(s0p10h12v0s0b4099T\033&l4D\033&a0L\r";
+  for (const char* look : {"\033(s0b0S", "\033(s3B", "\033(s0b1S", "\033(s3b1S"}) {
+    pcl += look;
+    for (std::size_t at = 0; at < characters.size(); ++at) {
+      pcl += characters[at];
+      pcl += at % 32 == 31 ? "\r\n" : " ";
+    }
+    pcl += "\r\n\n";
+  }
+  pcl += "\f\033E";
+  std::string path = dir.write("job.pcl", pcl);
+  pcl::PageModel model = pcl::model_of(pcl);
+  ASSERT_EQ(model.sheets.size(), 1u);
+  const pcl::Sheet& sheet = model.sheets[0];
+  ASSERT_EQ(sheet.glyphs.size(), 4 * characters.size());
+  ASSERT_EQ(preview(path + " --dpi 300 -o " + dir.path() + "/job.png").status, 0);
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  text_of("pdftoppm -r 300 -png -singlefile " + dir.path() + "/job.pdf " + dir.path() + "/page");
+  std::vector<std::array<int, 4>> cells, pictured;
+  for (const pcl::Glyph& glyph : sheet.glyphs) {
+    int x = static_cast<int>(sheet.left_offset_dots + glyph.x_dots), y = static_cast<int>(glyph.y_dots);
+    cells.push_back({x, y - 55, static_cast<int>(glyph.width_dots), 75});
+    pictured.push_back({x, y - 55 + static_cast<int>(caption_height_pixels_at_300), static_cast<int>(glyph.width_dots), 75});
+  }
+  std::vector<int> in_pdf = dark_in_boxes(dir.path() + "/page.png", cells);
+  std::vector<int> in_png = dark_in_boxes(dir.path() + "/job.png", pictured);
+  int differences = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    bool alike = (in_pdf[i] > 0) == (in_png[i] > 0) && std::abs(in_pdf[i] - in_png[i]) <= 10 + in_png[i] * 3 / 10;
+    if (!alike && ++differences <= 5) {
+      ADD_FAILURE() << "character " << static_cast<int>(sheet.glyphs[i].byte) << " in look " << i / characters.size()
+                    << ": " << in_pdf[i] << " dark pixels in the PDF, " << in_png[i] << " in the picture";
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// A cell narrower than the smallest size a face is drawn at: the
+// characters of a run still advance by the cell, not by their face.
+TEST_F(Preview, PdfCharactersOfACellBelowTheSmallestSizeStayOnTheirCells) {
+  SKIP_WITHOUT_CAIRO();
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+  // Letters that differ, which pdftotext gives one by one at their places.
+  const std::string letters = "abcdefghijklmnopqrst";
+  std::string pcl = "\033E\033&l1O\033&u7200D\033(s0p7200h0s0b4099T\033&a0L\r" + letters + "\f\033E";
+  std::string path = dir.write("job.pcl", pcl);
+  pcl::PageModel model = pcl::model_of(pcl);
+  ASSERT_EQ(model.sheets.size(), 1u);
+  const pcl::Sheet& sheet = model.sheets[0];
+  ASSERT_EQ(sheet.glyphs.size(), letters.size());
+  ASSERT_LT(sheet.glyphs[0].width_dots, 0.1);
+  ASSERT_EQ(preview(path + " -o " + dir.path() + "/job.pdf").status, 0);
+  std::vector<std::vector<BoxedWord>> pages = pdf_words(text_of("pdftotext -bbox " + dir.path() + "/job.pdf -"));
+  ASSERT_EQ(pages.size(), 1u);
+  std::map<std::string, double> found;
+  for (const BoxedWord& word : pages[0]) found[word.text] = word.x_min;
+  for (const pcl::Glyph& glyph : sheet.glyphs) {
+    std::string letter(1, static_cast<char>(glyph.byte));
+    ASSERT_EQ(found.count(letter), 1u) << letter;
+    EXPECT_NEAR(found[letter], (sheet.left_offset_dots + glyph.x_dots) * points_per_dot, 0.002) << letter;
+  }
 }
 
 TEST_F(Preview, TheCaptionSaysHowManyCopiesTheJobAsksFor) {
@@ -790,9 +911,13 @@ TEST_F(Preview, FailuresGiveAMessageAndStatus1) {
     EXPECT_EQ(run.err, c.message) << c.what;
   }
   if (KESTO_PREVIEW_WITH_CAIRO) {
-    ToolRun run = preview(one_sheet + " -o /dev/full --pdf");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kesto-preview: cannot write /dev/full: No space left on device\n");
+    // One sheet, and sheets enough to be compressed side by side when the failure comes.
+    std::string many_sheets = dir.write("many.pcl", job_bytes({numbered_lines(3000, "line")}, {}));
+    for (const std::string& job : {one_sheet, many_sheets}) {
+      ToolRun run = preview(job + " -o /dev/full --pdf");
+      EXPECT_EQ(run.status, 1) << job;
+      EXPECT_EQ(run.err, "kesto-preview: cannot write /dev/full: No space left on device\n") << job;
+    }
   } else {
     ToolRun run = preview(one_sheet + " -o job.pdf");
     EXPECT_EQ(run.status, 1);

@@ -60,6 +60,11 @@ build cmake --build "$build_windows" --target kesto -j "$jobs"
 step "building the Linux kesto in $build_native"
 build cmake -S "$root" -B "$build_native" -DKESTO_TESTS=OFF -DKESTO_WERROR=ON
 build cmake --build "$build_native" --target kesto -j "$jobs"
+# kesto.exe draws no glyphs: the Linux kesto it is held to runs without the
+# modules that lie beside it in its build tree, so that it prints '?' too.
+mkdir -p "$work/native"
+cp "$native" "$work/native/kesto"
+native=$work/native/kesto
 
 step "starting a fresh Wine prefix"
 timeout 180 wine wineboot --init >/dev/null 2>&1 || die "wineboot did not finish"
@@ -153,10 +158,16 @@ compare_job() {
   same_messages "$label"
 }
 
-# What both binaries said, and how they ended.
+# What both binaries said, and how they ended. The Linux kesto here has no
+# glyphs module beside it, and kesto.exe draws no glyphs: both print '?' for
+# the characters the printer lacks and say so once, each with its own reason.
 same_messages() {
   local label=$1
   same_bytes "$label: standard output" "$work/lin/$label.stdout" "$work/win/$label.stdout"
+  local side
+  for side in lin win; do
+    sed -i 's/^\(kesto: [0-9]* characters\{0,1\} ha[sv]e\{0,1\} no glyph\): .*/\1: (why)/' "$work/$side/$label.stderr"
+  done
   same_bytes "$label: standard error" "$work/lin/$label.stderr" "$work/win/$label.stderr"
   same_bytes "$label: exit status" "$work/lin/$label.status" "$work/win/$label.status"
 }
@@ -217,6 +228,10 @@ KESTO=-p99999 compare_job refused-from-environment many.txt
 rm -f "$work/out/highlight.pcl"
 run_job highlight "$exe" "$work/win" -o../out/highlight.pcl -e many.txt
 [[ $(cat "$work/win/highlight.status") == 1 ]] || fail "highlight: kesto.exe -e ended with $(cat "$work/win/highlight.status")"
+# kesto.exe says once why characters beyond the printer's sets print as '?'.
+run_job glyphs "$exe" "$work/win" -w -u utf8.txt
+[[ $(grep -c 'no glyph: kesto.exe draws no glyphs$' "$work/win/glyphs.stderr") == 1 ]] ||
+  fail "glyphs: kesto.exe -u says: $(cat "$work/win/glyphs.stderr")"
 [[ $(cat "$work/win/highlight.stderr") == "kesto: -e: highlighting is not available in kesto.exe (its library is not built for Windows); print without -e" ]] ||
   fail "highlight: kesto.exe -e says: $(cat "$work/win/highlight.stderr")"
 [[ ! -e $work/out/highlight.pcl ]] || fail "highlight: kesto.exe -e wrote a job"

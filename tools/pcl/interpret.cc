@@ -116,6 +116,7 @@ void ModelPrinter::Impl::parameter() {
     scanner.expect_data(state.download_length);
     if (state.download_length == 0) failed = complete_download(state);
   }
+  if (!failed && state.transparent_left > 0) scanner.expect_data(state.transparent_left);
   fault(std::move(failed));
   if (parameter.last && !scanner.in_data()) end_sequence(state, sequence);
 }
@@ -137,9 +138,12 @@ void ModelPrinter::Impl::scanned(Scanned what, unsigned char byte, std::size_t o
 }
 
 // Data the model has no use for is passed over; the sequence ends after it.
+// Transparent print data is printed.
 std::size_t ModelPrinter::Impl::take_data(std::string_view bytes, std::size_t at) {
   std::size_t count = std::min(scanner.data_left(), bytes.size() - at);
   scanner.data_taken(count);
+  for (std::size_t i = 0; i < count && state.transparent_left > 0; ++i, --state.transparent_left)
+    fault(print_byte(state, static_cast<unsigned char>(bytes[at + i]), consumed + at + i, true));
   if (state.download != Download::none) {
     state.download_data.append(bytes.substr(at, count));
     if (!scanner.in_data()) fault(complete_download(state));

@@ -251,6 +251,13 @@ Fault underlining(PrinterState& state, const EscapeSequence& sequence, const Par
   return std::nullopt;
 }
 
+// ESC &p#X: the next # bytes print as characters, control codes too.
+Fault transparent_print(PrinterState& state, const EscapeSequence& sequence, const Parameter& parameter) {
+  if (parameter.letter != 'X') return unsupported_command(sequence, parameter);
+  if (parameter.value.ten_thousandths > 0) state.transparent_left = static_cast<std::size_t>(parameter.value.integer());
+  return std::nullopt;
+}
+
 using Handler = Fault (*)(PrinterState&, const EscapeSequence&, const Parameter&);
 
 Handler handler_for(char kind, char group) {
@@ -264,6 +271,7 @@ Handler handler_for(char kind, char group) {
   if (kind == '&' && group == 'k') return horizontal_motion;
   if (kind == '&' && group == 'u') return unit_of_measure;
   if (kind == '&' && group == 'd') return underlining;
+  if (kind == '&' && group == 'p') return transparent_print;
   return nullptr;
 }
 

@@ -258,9 +258,9 @@ Fault print_soft(PrinterState& state, const SoftFont& font, unsigned char byte, 
 
 }  // namespace
 
-Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset) {
+Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset, bool transparent) {
   if (const SoftFont* soft = state.soft_font()) return print_soft(state, *soft, byte, offset);
-  Printed printed = printed_form(state.font().symbol_set, byte);
+  Printed printed = (transparent ? transparent_form : printed_form)(state.font().symbol_set, byte);
   if (printed.effect == ByteEffect::nothing) return std::nullopt;
   if (state.font().proportional) {
     if (!state.run_open) {

@@ -74,6 +74,7 @@ struct PrinterState {
   std::size_t download_length = 0;
   std::size_t download_offset = 0;  ///< of the ESC of its command
   std::string download_data;
+  std::size_t transparent_left = 0;  ///< bytes of transparent print data still to come
   std::size_t marks = 0;      ///< on the page, against ModelOptions::marks_per_page
   int sheets_done = 0;
   ModelPrinter::SheetSink sink;
@@ -115,7 +116,9 @@ bool take_mark(PrinterState& state, std::size_t weight = 1);
 void end_page(PrinterState& state, PageEnd why);
 void end_marked_page(PrinterState& state, PageEnd why);
 
-[[nodiscard]] Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset);
+/// A byte of text; transparent: of transparent print data, which draws
+/// control codes too.
+[[nodiscard]] Fault print_byte(PrinterState& state, unsigned char byte, std::size_t offset, bool transparent = false);
 void carriage_return(PrinterState& state);
 /// Line feed (a whole line) and half-line feed.
 void move_down(PrinterState& state, int64_t distance);

@@ -60,6 +60,12 @@ Printed in_pc8(unsigned char byte) {
   return drawn(byte);
 }
 
+// The pictures of the control codes that PC-8 prints only as transparent
+// data: BEL to SI, Ctrl-Z and ESC.
+constexpr char32_t pc8_bell_to_shift_in[] = {0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C};
+constexpr char32_t pc8_ctrl_z = 0x2192;  // →
+constexpr char32_t pc8_escape = 0x2190;  // ←
+
 // The Latin sets print nothing for control bytes, C1 ones included.
 Printed in_latin(SymbolSet set, unsigned char byte) {
   if (byte < 0x20 || byte == 0x7F) return nothing;
@@ -76,6 +82,15 @@ Printed in_latin(SymbolSet set, unsigned char byte) {
 Printed printed_form(SymbolSet set, unsigned char byte) {
   if (byte == ' ') return blank;
   return set == SymbolSet::pc8 ? in_pc8(byte) : in_latin(set, byte);
+}
+
+Printed transparent_form(SymbolSet set, unsigned char byte) {
+  if (set != SymbolSet::pc8) return printed_form(set, byte);
+  if (byte == 0) return blank;
+  if (byte >= 7 && byte <= 15) return drawn(pc8_bell_to_shift_in[byte - 7]);
+  if (byte == 26) return drawn(pc8_ctrl_z);
+  if (byte == 27) return drawn(pc8_escape);
+  return printed_form(set, byte);
 }
 
 std::optional<SymbolSet> symbol_set_named(int64_t value, char letter) {

@@ -22,6 +22,10 @@ struct Printed {
 };
 
 Printed printed_form(SymbolSet set, unsigned char byte);
+/// The same for a byte of transparent print data (ESC &p#X), which the
+/// printer draws whatever it would mean as a control code: PC-8 has a
+/// picture for every code (ESC a left arrow), and NUL a blank cell.
+Printed transparent_form(SymbolSet set, unsigned char byte);
 
 /// The set that ESC ( value letter names (10U is value 10, letter 'U'), or
 /// nothing when the model does not know it.

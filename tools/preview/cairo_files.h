@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The file formats drawn through cairo: a PDF document of the whole job
-// and PNG pictures of single sheets. Without cairo the build puts in
-// cairo_absent.cc, where both say they are not there.
+// The file formats drawn with the libraries of the cairo build: PNG
+// pictures of single sheets through cairo, and the faces the PDF embeds
+// (see pdf_document.h), found by fontconfig. Without cairo the build puts
+// in cairo_absent.cc, where PDF and PNG say they are not there.
 #pragma once
 
-#include <ctime>
-#include <functional>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "pcl/page_model.h"
 
@@ -28,36 +26,11 @@ struct Drawn {
   std::string error;  ///< empty on success
 };
 
-struct PdfInfo {
-  std::string title;
-  std::time_t created;  ///< the document's creation date
-};
-
-/// Takes the bytes of a document as they are made; false when they could
-/// not be written, which ends the document.
-using ByteSink = std::function<bool(std::string_view)>;
-
-/// A PDF made sheet by sheet: one page per sheet, the sheet's paper the
-/// page's size; blank pages where a leaf lacks a side, so that the document
-/// printed on both sides gives the job's leaves (see printed_pages.h).
-class PdfDocument {
- public:
-  PdfDocument(PdfInfo info, ByteSink sink);
-  ~PdfDocument();
-  PdfDocument(const PdfDocument&) = delete;
-  PdfDocument& operator=(const PdfDocument&) = delete;
-  void add(const pcl::Sheet& sheet);
-  /// The document's end; why it could not be made, if it could not.
-  std::optional<std::string> finish();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
 /// The sheet as the screen shows it (see draw_screen_picture) at the
 /// resolution given in pixels per inch.
 Drawn png_picture(const pcl::Sheet& sheet, int dpi);
+/// The memory png_picture draws in, besides the picture it makes.
+std::size_t png_drawing_bytes(const pcl::Sheet& sheet, int dpi);
 
 /// Hands back the fonts and caches that cairo and fontconfig keep for the
 /// whole run, so that a leak checker sees a clean end. Called once, last.

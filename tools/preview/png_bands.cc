@@ -60,6 +60,10 @@ bool write_rows(png_structp png, int width, int height, const std::function<void
 
 }  // namespace
 
+std::size_t png_band_bytes(int width) {
+  return static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) * band_rows;
+}
+
 bool draw_png_in_bands(int width, int height, const std::function<void(cairo_t*)>& draw, std::string& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

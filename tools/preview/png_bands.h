@@ -6,10 +6,14 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace kesto::preview {
+
+/// The memory of a band of the picture's width.
+std::size_t png_band_bytes(int width);
 
 /// Draws the picture's rows band by band: draw is called once a band on a
 /// context whose origin is the picture's top-left corner, and clipped to

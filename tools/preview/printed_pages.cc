@@ -11,10 +11,10 @@ std::vector<PrintedPage> PrintedPages::next(const pcl::Sheet& sheet) {
   if (duplex_) {
     bool front = sheet.side == pcl::Side::front;
     bool after_front = pages_ % 2 == 1;
-    if (front && after_front) pages.push_back({nullptr, last_paper_});
-    if (!front && !after_front) pages.push_back({nullptr, paper});
+    if (front && after_front) pages.push_back({0, last_paper_});
+    if (!front && !after_front) pages.push_back({0, paper});
   }
-  pages.push_back({&sheet, paper});
+  pages.push_back({sheet.number, paper});
   pages_ += pages.size();
   last_paper_ = paper;
   return pages;

@@ -13,8 +13,8 @@
 namespace kesto::preview {
 
 struct PrintedPage {
-  const pcl::Sheet* sheet;  ///< nullptr for a blank page
-  PaperSize paper;          ///< a blank back has the paper of its front, a blank front that of its back
+  int sheet;        ///< the sheet's number, 0 for a blank page
+  PaperSize paper;  ///< a blank back has the paper of its front, a blank front that of its back
 };
 
 /// The pages sheet by sheet, as the job streams. Until a job prints duplex

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "preview/cairo_files.h"
+#include "preview/ordered_work.h"
 #include "preview/output_file.h"
+#include "preview/pdf_document.h"
 #include "preview/preview_files.h"
 #include "preview/svg_sheet.h"
 
@@ -20,6 +23,14 @@ Drawn picture(const pcl::Sheet& sheet, const Request& request) {
 }
 
 const char* extension(Format format) { return format == Format::png ? ".png" : ".svg"; }
+
+// What drawing the picture holds in memory: the sheet, and for a PNG the
+// band of pixels it is drawn in (see png_bands.h).
+std::size_t picture_bytes(const pcl::Sheet& sheet, const Request& request) {
+  std::size_t bytes = sizeof(pcl::Sheet) + sizeof(pcl::Glyph) * (sheet.glyphs.size() + sheet.lost.size());
+  if (request.format == Format::png) bytes += png_drawing_bytes(sheet, request.dpi);
+  return bytes;
+}
 
 // One picture to a file, its name on standard output.
 std::optional<std::string> write_picture(const std::string& path, const Drawn& drawn) {
@@ -34,17 +45,25 @@ std::string too_many(int sheets, int limit) {
          " only are drawn as files: --max-pictures N draws more, or write them as one PDF or HTML page";
 }
 
-// Numbered pictures, prefix-001.svg and on, up to the limit.
+// Numbered pictures, prefix-001.svg and on, up to the limit, drawn side
+// by side and written in order.
 class NumberedPictures : public SheetOutput {
  public:
   NumberedPictures(const Request& request, std::string prefix) : request_(request), prefix_(std::move(prefix)) {}
   void add(const pcl::Sheet& sheet) override {
     if (failure_ || sheet.number > request_.max_pictures) return;
-    failure_ = write_picture(numbered_name(prefix_, sheet.number, extension(request_.format)),
-                             picture(sheet, request_));
+    auto drawn = std::make_shared<Drawn>();
+    auto copy = std::make_shared<pcl::Sheet>(sheet);
+    std::string path = numbered_name(prefix_, sheet.number, extension(request_.format));
+    work_.add([this, drawn, copy] { *drawn = picture(*copy, request_); },
+              [this, drawn, path] {
+                if (!failure_) failure_ = write_picture(path, *drawn);
+              },
+              picture_bytes(sheet, request_));
   }
   bool failed() const override { return failure_.has_value(); }
   std::optional<std::string> finish(int sheets) override {
+    work_.finish();
     if (failure_) return failure_;
     if (sheets > request_.max_pictures) return too_many(sheets, request_.max_pictures);
     return std::nullopt;
@@ -54,6 +73,7 @@ class NumberedPictures : public SheetOutput {
   const Request& request_;
   std::string prefix_;
   std::optional<std::string> failure_;
+  OrderedWork work_;  ///< last: stopped before what it writes into goes
 };
 
 // Pictures named for the job in a directory, where the pictures of an
@@ -135,11 +155,14 @@ class Document : public SheetOutput {
       write_failed_ = !file_->write(svg_sheet(sheet));
     }
   }
-  bool failed() const override { return open_failure_ || write_failed_; }
+  bool failed() const override { return open_failure_ || write_failed_ || (pdf_ && pdf_->failed()); }
   std::optional<std::string> finish(int) override {
     if (open_failure_) return open_failure_;
     std::optional<std::string> drawn = pdf_ ? pdf_->finish() : std::nullopt;
     if (!pdf_) file_->write(html_end());
+    // A document that could not be drawn is not put in place, unless
+    // writing it failed, which the file says best.
+    if (drawn && !write_failed_) return drawn;
     std::optional<std::string> written = file_->commit();
     if (written) return written;
     if (drawn) return drawn;

@@ -7,6 +7,7 @@
 #include "preview/svg_sheet.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,13 +27,23 @@ using pcl::Sheet;
 // sheet sets for all fixed-pitch text.
 constexpr double usual_cell = dots_per_inch / 17;
 
+// At most two decimals, without trailing zeros: "12", "0.5", "-3.25".
+void append_number(std::string& svg, double value) {
+  char text[48];
+  auto [end, failed] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  if (failed != std::errc()) {
+    svg += '0';
+    return;
+  }
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  std::string_view shown(text, static_cast<std::size_t>(end - text));
+  svg += shown == "-0" ? "0" : shown;
+}
+
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string shown = text;
-  shown.erase(shown.find_last_not_of('0') + 1);
-  if (shown.back() == '.') shown.pop_back();
-  if (shown == "-0") shown = "0";
+  std::string shown;
+  append_number(shown, value);
   return shown;
 }
 
@@ -66,47 +77,58 @@ void append_escaped(std::string& svg, std::string_view text) {
 // Text goes out in runs of neighbouring cells, a single blank cell
 // included, each run placed where its first character stands. Viewers
 // differ in how they treat a list of positions per character, while a
-// monospace face at the size below advances by exactly one cell.
-struct GlyphRun {
-  double x;
-  LineKey look;
-  std::string text;
-};
+// monospace face at the size below advances by exactly one cell. Glyphs
+// are taken in the order they were printed, which is along the lines.
+bool continues(const Glyph& glyph, const Glyph* last) {
+  if (last == nullptr || glyph.y_dots != last->y_dots || glyph.width_dots != last->width_dots ||
+      glyph.bold() != last->bold() || glyph.italic() != last->italic()) {
+    return false;
+  }
+  double gap = glyph.x_dots - (last->x_dots + last->width_dots);
+  return std::abs(gap) < 0.01 || std::abs(gap - glyph.width_dots) < 0.01;
+}
 
-std::vector<GlyphRun> glyph_runs(const std::vector<Glyph>& glyphs) {
-  std::map<LineKey, std::vector<const Glyph*>> lines;
-  for (const Glyph& glyph : glyphs) {
-    if (!glyph.soft) lines[line_key(glyph)].push_back(&glyph);
+void start_run(std::string& svg, const Glyph& glyph, double left, const char* colour) {
+  svg += "<text x=\"";
+  append_number(svg, left + glyph.x_dots);
+  svg += "\" y=\"";
+  append_number(svg, glyph.y_dots);
+  svg += "\" fill=\"";
+  svg += colour;
+  svg += '"';
+  if (std::abs(glyph.width_dots - usual_cell) > 0.01) {
+    svg += " font-size=\"";
+    append_number(svg, drawn_size(glyph.width_dots / fixed_face_advance));
+    svg += '"';
   }
-  std::vector<GlyphRun> runs;
-  for (auto& [look, line] : lines) {
-    double cell = look.cell;
-    std::stable_sort(line.begin(), line.end(), [](const Glyph* a, const Glyph* b) { return a->x_dots < b->x_dots; });
-    double next_x = -1;
-    for (const Glyph* glyph : line) {
-      double gap = glyph->x_dots - next_x;
-      bool continues = next_x >= 0 && (std::abs(gap) < 0.01 || std::abs(gap - cell) < 0.01);
-      if (!continues) runs.push_back({glyph->x_dots, look, ""});
-      if (continues && gap > 0.01) runs.back().text += ' ';
-      append_utf8(runs.back().text, shown_character(*glyph));
-      next_x = glyph->x_dots + cell;
-    }
+  if (glyph.bold()) svg += " font-weight=\"bold\"";
+  if (glyph.italic()) svg += " font-style=\"oblique\"";
+  svg += '>';
+}
+
+void append_character(std::string& svg, char32_t character) {
+  if (character < 0x80) {
+    append_escaped(svg, static_cast<char>(character));
+  } else {
+    if (character > 0x10ffff || (character >= 0xd800 && character < 0xe000)) character = 0xfffd;
+    svg += "&#" + std::to_string(static_cast<unsigned long>(character)) + ";";
   }
-  return runs;
 }
 
 void draw_glyphs(std::string& svg, const std::vector<Glyph>& glyphs, double left, const char* colour) {
-  for (const GlyphRun& run : glyph_runs(glyphs)) {
-    svg += "<text x=\"" + number(left + run.x) + "\" y=\"" + number(run.look.y) + "\" fill=\"" + colour + "\"";
-    if (std::abs(run.look.cell - usual_cell) > 0.01) {
-      svg += " font-size=\"" + number(drawn_size(run.look.cell / fixed_face_advance)) + "\"";
+  const Glyph* last = nullptr;
+  for (const Glyph& glyph : glyphs) {
+    if (glyph.soft) continue;
+    if (continues(glyph, last)) {
+      if (glyph.x_dots - (last->x_dots + last->width_dots) > 0.01) svg += ' ';
+    } else {
+      if (last != nullptr) svg += "</text>\n";
+      start_run(svg, glyph, left, colour);
     }
-    if (run.look.bold) svg += " font-weight=\"bold\"";
-    if (run.look.italic) svg += " font-style=\"oblique\"";
-    svg += ">";
-    append_escaped(svg, run.text);
-    svg += "</text>\n";
+    append_character(svg, shown_character(glyph));
+    last = &glyph;
   }
+  if (last != nullptr) svg += "</text>\n";
 }
 
 void draw_lost(std::string& svg, const Sheet& sheet) {
