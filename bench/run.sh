@@ -151,20 +151,23 @@ printf '%-16s %6s %7s %7s %9s %8s %9s %9s %8s %9s %12s %11s %8s %9s %10s %8s %11
   "enscript ms" "peak KiB" "job MB" "-u ms" -u/kesto "-u peak KiB" "-l ms" -l/kesto "-l peak KiB"
 row() {
   name=$1
-  input=$2        # as the shell sees it: a file or the glob for cat and the others
+  input=$2        # a file, or the directory of many files
   kesto_input=$3  # as kesto gets it: the file or the quoted pattern
   single=$4       # yes when input is one file that dd can copy
-  bytes=$(cat $input | wc -c)
+  # More files than one command line holds go to cat through xargs.
+  cat_input="cat $input"
+  [ "$single" = yes ] || cat_input="find $input -type f -print0 | LC_ALL=C sort -z | xargs -0 cat"
+  bytes=$(sh -c "$cat_input" | wc -c)
   dd_cmd=true
   [ "$single" = yes ] && dd_cmd="dd if=$input of=out bs=256k"
-  set -- $(interleaved_ms "$runs" "$dd_cmd" "cat $input > out" "$kesto -u -oout $kesto_input" \
+  set -- $(interleaved_ms "$runs" "$dd_cmd" "$cat_input > out" "$kesto -u -oout $kesto_input" \
     "$kesto -l -oout $kesto_input" "$kesto -o- $kesto_input | cat > /dev/null" "$kesto -oout $kesto_input")
   t_dd=$1 t_cat=$2 t_utf8=$3 t_numbered=$4 t_pipe=$5 t_kesto=$6
   [ "$single" = yes ] || t_dd=-
   job_bytes=$(wc -c < out)
-  t_fold=$(interleaved_ms $slow_runs "expand $input | fold -w81 > out")
+  t_fold=$(interleaved_ms $slow_runs "$cat_input | expand | fold -w81 > out")
   t_ens=-
-  [ $have_enscript = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
+  [ $have_enscript = yes ] && [ "$single" = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
   peak=$(peak_kib "$kesto -oout $kesto_input")
   peak_utf8=$(peak_kib "$kesto -u -oout $kesto_input")
   peak_numbered=$(peak_kib "$kesto -l -oout $kesto_input")
@@ -180,7 +183,7 @@ row "10 MB cat" corpus10.cat corpus10.cat yes
 row "100 MB" corpus100 corpus100 yes
 row "100 MB cat" corpus100.cat corpus100.cat yes
 row "100 MB one line" line100 line100 yes
-row "100,000 files" "many/f*" "'many/f*'" no
+row "100,000 files" many "'many/f*'" no
 
 # -u on text mostly beyond ASCII, against the listing without it, in the
 # same rounds.
