@@ -188,7 +188,9 @@ TEST(Search, PatternsFindWhatGlobFindsInTheSameOrderWhateverTheirWindow) {
       EXPECT_EQ(matched(d + "/" + pattern, window), expected) << "window " << window;
   }
   // Relative to the current directory, as typed.
-  std::string here = ::get_current_dir_name();
+  char* current = ::get_current_dir_name();
+  std::string here = current;
+  std::free(current);
   ASSERT_EQ(::chdir(d.c_str()), 0);
   EXPECT_EQ(matched("*/x.txt", 64), globbed("*/x.txt"));
   EXPECT_EQ(matched("./a/1*.txt", 64), globbed("./a/1*.txt"));
