@@ -21,7 +21,7 @@
 # it holds any file read back from disk: reads of those cost less, so the
 # listing's own time shows more. The "pipe" column writes the job to
 # standard output into cat (kesto -o- | cat > /dev/null), against the same
-# job to a file. A third table times -u on 10 MB of text mostly beyond ASCII
+# job to a file. A third table times -u on 10 MB of text heavy in UTF-8
 # (Cyrillic and CJK between ASCII code, 28 % of its bytes from 0x80 up,
 # made by repeating lines of this script's own), against the listing
 # without -u of the same file. A second
@@ -78,17 +78,18 @@ fi
 for f in corpus10 corpus100; do
   [ -f $f.cat ] && [ "$(wc -c < $f.cat)" -eq "$(wc -c < $f)" ] || cat $f > $f.cat
 done
-if [ ! -f heavy10 ] || [ "$(wc -c < heavy10)" -lt $mb10 ]; then
-  # 2 ASCII lines, 2 Cyrillic, 1 CJK, repeated: 28 % of the bytes are high.
-  {
-    printf '%s\n' '    counter = counter + 1; /* next row */' \
-      '    if (row > limit) return; // done' \
-      '// Счётчик строк растёт с каждой новой строкой' \
-      '/* Значение: число страниц в задании */' \
-      '/* 行数を数える */'
-  } > heavy.unit
+if [ ! -f heavy10 ] || [ "$(wc -c < heavy10)" -lt $mb10 ] || [ ! -f heavy.made ]; then
+  # 10 lines of ASCII code, 2 of Cyrillic, 1 of CJK, repeated: 28 % of the
+  # bytes are from 0x80 up.
+  printf '%s\n' '    counter = counter + 1; /* next row */' '    if (row > limit) return; // done' \
+    '    total += width * height; /* area */' '    for (int i = 0; i < count; ++i) {' \
+    '        buffer[i] = source[i] ^ mask;' '    }' '    while (next != NULL) next = next->link;' \
+    '    return total; /* the sum */' '    counter = counter + 1; /* next row */' \
+    '    if (row > limit) return; // done' '// Счётчик строк растёт с каждой новой строкой' \
+    '/* Значение: число страниц в задании */' '/* 行数を数える */' > heavy.unit
   yes "$(cat heavy.unit)" | head -c $mb10 > heavy10
   rm heavy.unit
+  : > heavy.made
 fi
 # The same bytes under names that say C, for -e and enscript -E.
 ln -sf corpus10 corpus10.c
