@@ -9,9 +9,12 @@ namespace kesto {
 namespace {
 
 // The file an argument names, if it names one rather than matching files
-// as a pattern; the search goes no further than its first file.
+// as a pattern; the search goes no further than its first file, and not
+// into a pattern's directories at all.
 std::optional<platform::FileId> named_file(Job& job, const char* argument) {
-  std::optional<platform::FoundFile> first = job.system.search_files(argument)->next();
+  std::unique_ptr<platform::FileCursor> files = job.system.search_files(argument);
+  if (files->matching()) return std::nullopt;
+  std::optional<platform::FoundFile> first = files->next();
   if (!first || first->matched) return std::nullopt;
   return first->id;
 }

@@ -91,6 +91,7 @@ class PatternCursor final : public FileCursor {
   }
   std::optional<FoundFile> next() override;
   NotFound not_found() const override { return if_none_; }
+  bool matching() const override { return true; }
 
  private:
   std::optional<FoundFile> descend(std::string prefix, std::size_t part);

@@ -68,6 +68,9 @@ class FileCursor {
   virtual std::optional<FoundFile> next() = 0;
   /// Why the argument gave no file at all, once next gave nothing.
   virtual NotFound not_found() const = 0;
+  /// The argument is matched as a pattern, its files not found yet: every
+  /// one that next gives is a match.
+  virtual bool matching() const { return false; }
 };
 
 /// A cursor over files found all at once.
