@@ -14,8 +14,17 @@
 #
 # The corpus is built from the C headers under /usr/include: about 100 MB of
 # real text with its tabs, form feeds and long lines, a 10 MB prefix of it,
-# the same 100 MB as a single line, and the prefix cut into 10,000 small files
-# (given to kesto as one quoted pattern, which it expands itself). A second
+# the same 100 MB as a single line, and the prefix cut into 100,000 small
+# files (given to kesto as one quoted pattern, which it expands itself).
+# The corpus files are written in small pieces; the "cat" rows read the same
+# bytes copied whole by cat, which the page cache holds in large folios, as
+# it holds any file read back from disk: reads of those cost less, so the
+# listing's own time shows more. The "pipe" column writes the job to
+# standard output into cat (kesto -o- | cat > /dev/null), against the same
+# job to a file. A third table times -u on 10 MB of text heavy in UTF-8
+# (Cyrillic and CJK between ASCII code, 28 % of its bytes from 0x80 up,
+# made by repeating lines of this script's own), against the listing
+# without -u of the same file. A second
 # table times -e on the 10 MB prefix, named as C, against GNU enscript -E
 # (when installed) and the listing without -e, and the highlighting module's
 # styling alone (bench/highlight_lines: the file read and styled as a printer
@@ -51,7 +60,7 @@ preview=$build/kesto-preview
 
 mb100=100000000
 mb10=10000000
-if [ ! -f corpus100 ] || [ "$(wc -c < corpus100)" -ne $mb100 ]; then
+if [ ! -f corpus100 ] || [ "$(wc -c < corpus100)" -ne $mb100 ] || [ ! -f many/f099999 ]; then
   echo "Building the corpus in $work ..." >&2
   : > corpus.all
   # Repeated when the headers of this machine hold less than 100 MB.
@@ -63,7 +72,24 @@ if [ ! -f corpus100 ] || [ "$(wc -c < corpus100)" -ne $mb100 ]; then
   head -c $mb10 corpus100 > corpus10
   tr '\n' ' ' < corpus100 > line100
   rm -rf many && mkdir many
-  split -n l/10000 -a 5 -d corpus10 many/f
+  split -n l/100000 -a 6 -d corpus10 many/f
+fi
+# The same bytes copied whole: large folios in the page cache.
+for f in corpus10 corpus100; do
+  [ -f $f.cat ] && [ "$(wc -c < $f.cat)" -eq "$(wc -c < $f)" ] || cat $f > $f.cat
+done
+if [ ! -f heavy10 ] || [ "$(wc -c < heavy10)" -lt $mb10 ] || [ ! -f heavy.made ]; then
+  # 10 lines of ASCII code, 2 of Cyrillic, 1 of CJK, repeated: 28 % of the
+  # bytes are from 0x80 up.
+  printf '%s\n' '    counter = counter + 1; /* next row */' '    if (row > limit) return; // done' \
+    '    total += width * height; /* area */' '    for (int i = 0; i < count; ++i) {' \
+    '        buffer[i] = source[i] ^ mask;' '    }' '    while (next != NULL) next = next->link;' \
+    '    return total; /* the sum */' '    counter = counter + 1; /* next row */' \
+    '    if (row > limit) return; // done' '// Счётчик строк растёт с каждой новой строкой' \
+    '/* Значение: число страниц в задании */' '/* 行数を数える */' > heavy.unit
+  yes "$(cat heavy.unit)" | head -c $mb10 > heavy10
+  rm heavy.unit
+  : > heavy.made
 fi
 # The same bytes under names that say C, for -e and enscript -E.
 ln -sf corpus10 corpus10.c
@@ -121,39 +147,53 @@ rate() { awk -v bytes="$1" -v ms="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / (ms 
 have_enscript=no
 command -v enscript > /dev/null && have_enscript=yes
 
-printf '%-16s %6s %7s %7s %9s %8s %9s %9s %12s %11s %8s %9s %10s %8s %11s %10s %8s %11s\n' \
-  case MB "dd ms" "cat ms" "kesto ms" kesto/dd kesto/cat "kesto MB/s" "expand|fold" "enscript ms" "peak KiB" "job MB" \
-  "-u ms" -u/kesto "-u peak KiB" "-l ms" -l/kesto "-l peak KiB"
+printf '%-16s %6s %7s %7s %9s %8s %9s %9s %8s %9s %12s %11s %8s %9s %10s %8s %11s %10s %8s %11s\n' \
+  case MB "dd ms" "cat ms" "kesto ms" kesto/dd kesto/cat "kesto MB/s" "pipe ms" pipe/file "expand|fold" \
+  "enscript ms" "peak KiB" "job MB" "-u ms" -u/kesto "-u peak KiB" "-l ms" -l/kesto "-l peak KiB"
 row() {
   name=$1
-  input=$2        # as the shell sees it: a file or the glob for cat and the others
+  input=$2        # a file, or the directory of many files
   kesto_input=$3  # as kesto gets it: the file or the quoted pattern
   single=$4       # yes when input is one file that dd can copy
-  bytes=$(cat $input | wc -c)
+  # More files than one command line holds go to cat through xargs.
+  cat_input="cat $input"
+  [ "$single" = yes ] || cat_input="find $input -type f -print0 | LC_ALL=C sort -z | xargs -0 cat"
+  bytes=$(sh -c "$cat_input" | wc -c)
   dd_cmd=true
   [ "$single" = yes ] && dd_cmd="dd if=$input of=out bs=256k"
-  set -- $(interleaved_ms "$runs" "$dd_cmd" "cat $input > out" "$kesto -u -oout $kesto_input" \
-    "$kesto -l -oout $kesto_input" "$kesto -oout $kesto_input")
-  t_dd=$1 t_cat=$2 t_utf8=$3 t_numbered=$4 t_kesto=$5
+  set -- $(interleaved_ms "$runs" "$dd_cmd" "$cat_input > out" "$kesto -u -oout $kesto_input" \
+    "$kesto -l -oout $kesto_input" "$kesto -o- $kesto_input | cat > /dev/null" "$kesto -oout $kesto_input")
+  t_dd=$1 t_cat=$2 t_utf8=$3 t_numbered=$4 t_pipe=$5 t_kesto=$6
   [ "$single" = yes ] || t_dd=-
   job_bytes=$(wc -c < out)
-  t_fold=$(interleaved_ms $slow_runs "expand $input | fold -w81 > out")
+  t_fold=$(interleaved_ms $slow_runs "$cat_input | expand | fold -w81 > out")
   t_ens=-
-  [ $have_enscript = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
+  [ $have_enscript = yes ] && [ "$single" = yes ] && t_ens=$(interleaved_ms $slow_runs "enscript -q -2r -o out $input")
   peak=$(peak_kib "$kesto -oout $kesto_input")
   peak_utf8=$(peak_kib "$kesto -u -oout $kesto_input")
   peak_numbered=$(peak_kib "$kesto -l -oout $kesto_input")
-  printf '%-16s %6.1f %7s %7s %9s %8s %9s %9s %12s %11s %8s %9.1f %10s %8s %11s %10s %8s %11s\n' \
+  printf '%-16s %6.1f %7s %7s %9s %8s %9s %9s %8s %9s %12s %11s %8s %9.1f %10s %8s %11s %10s %8s %11s\n' \
     "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$t_dd" "$t_cat" "$t_kesto" \
     "$(ratio "$t_kesto" "$t_dd")" "$(ratio "$t_kesto" "$t_cat")" "$(rate "$bytes" "$t_kesto")" \
-    "$t_fold" "$t_ens" "$peak" "$(awk -v b="$job_bytes" 'BEGIN { print b / 1e6 }')" \
+    "$t_pipe" "$(ratio "$t_pipe" "$t_kesto")" "$t_fold" "$t_ens" "$peak" "$(awk -v b="$job_bytes" 'BEGIN { print b / 1e6 }')" \
     "$t_utf8" "$(ratio "$t_utf8" "$t_kesto")" "$peak_utf8" \
     "$t_numbered" "$(ratio "$t_numbered" "$t_kesto")" "$peak_numbered"
 }
 row "10 MB" corpus10 corpus10 yes
+row "10 MB cat" corpus10.cat corpus10.cat yes
 row "100 MB" corpus100 corpus100 yes
+row "100 MB cat" corpus100.cat corpus100.cat yes
 row "100 MB one line" line100 line100 yes
-row "10,000 files" "many/f*" "'many/f*'" no
+row "100,000 files" many "'many/f*'" no
+
+# -u on text mostly beyond ASCII, against the listing without it, in the
+# same rounds.
+echo
+printf '%-22s %6s %9s %9s %9s %8s %12s\n' case "high %" "dd ms" "kesto ms" "-u ms" -u/kesto "-u peak KiB"
+high=$(LC_ALL=C tr -d '\000-\177' < heavy10 | wc -c)
+set -- $(interleaved_ms "$runs" "dd if=heavy10 of=out bs=256k" "$kesto -oout heavy10" "$kesto -u -oout heavy10")
+printf '%-22s %6s %9s %9s %9s %8s %12s\n' "10 MB Cyrillic, CJK" "$(awk -v h="$high" -v b="$(wc -c < heavy10)" \
+  'BEGIN { printf "%.0f", 100 * h / b }')" "$1" "$2" "$3" "$(ratio "$3" "$2")" "$(peak_kib "$kesto -u -oout heavy10")"
 
 # -e on 10 MB of C: the listing with and without it and the module's styling
 # alone, in the same rounds; enscript -E in rounds of its own.

@@ -19,9 +19,13 @@ platform::Error error_of(int code) { return {code, std::strerror(code)}; }
 
 class FakeInput final : public platform::InputFile {
  public:
-  FakeInput(const FakeSystem::File& file, platform::FileId id) : file_(file), id_(id) {}
+  FakeInput(const FakeSystem::File& file, platform::FileId id) : file_(file), id_(id), named_(true) {}
   explicit FakeInput(FakeSystem::File&& own) : own_(std::move(own)), file_(own_) {}
   platform::FileId identity() const override { return id_; }
+  std::optional<uint64_t> regular_file_size() const override {
+    if (!named_) return std::nullopt;
+    return file_.content.size();
+  }
   platform::ReadResult read(char* buffer, std::size_t count) override {
     std::size_t end = file_.content.size();
     if (file_.fails_after) {
@@ -38,6 +42,7 @@ class FakeInput final : public platform::InputFile {
   FakeSystem::File own_;
   const FakeSystem::File& file_;
   platform::FileId id_;
+  bool named_ = false;  ///< a file of files, not standard input
   std::size_t at_ = 0;
 };
 
@@ -64,6 +69,10 @@ class FakeOutput final : public platform::OutputSink {
     return std::nullopt;
   }
   platform::FileId identity() const override { return id_; }
+  std::optional<std::size_t> widen_pipe(std::size_t bytes) override {
+    system_.pipe_widenings.push_back(bytes);
+    return std::nullopt;
+  }
 
  private:
   FakeSystem& system_;
@@ -130,25 +139,26 @@ class FakeModule final : public platform::Module {
   const std::map<std::string, const void*>& symbols_;
 };
 
-platform::FoundFile found(const std::string& path, std::size_t index, bool matched) {
+platform::FoundFile found(const std::string& path, platform::FileId id, bool matched) {
   std::string::size_type slash = path.rfind('/');
-  return {path, slash == std::string::npos ? path : path.substr(slash + 1), {1, index + 1}, matched};
+  return {path, slash == std::string::npos ? path : path.substr(slash + 1), id, matched};
 }
 
 }  // namespace
 
-platform::FileSearch FakeSystem::find_files(const std::string& argument) {
+std::unique_ptr<platform::FileCursor> FakeSystem::search_files(const std::string& argument) {
+  ++searches;
+  if (on_search) on_search(*this);
+  return std::make_unique<platform::ListedFiles>(listed_files(argument));
+}
+
+platform::FileSearch FakeSystem::listed_files(const std::string& argument) {
   platform::FileSearch search;
-  std::size_t index = 0;
-  for (const auto& [path, file] : files) {
-    if (path == argument) return {{found(path, index, false)}, {}};
-    ++index;
-  }
-  index = 0;
-  for (const auto& [path, file] : files) {
-    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0) search.files.push_back(found(path, index, true));
-    ++index;
-  }
+  for (const auto& [path, file] : files)
+    if (path == argument) return {{found(path, file_id(path), false)}, {}};
+  for (const auto& [path, file] : files)
+    if (::fnmatch(argument.c_str(), path.c_str(), FNM_PATHNAME) == 0)
+      search.files.push_back(found(path, file_id(path), true));
   if (directories.count(argument) != 0)
     search.not_found = {platform::NotFound::directory, {}};
   else if (argument.find_first_of("*?[") != std::string::npos)
@@ -161,12 +171,14 @@ platform::FileSearch FakeSystem::find_files(const std::string& argument) {
 platform::FileId FakeSystem::file_id(const std::string& path) const {
   auto it = files.find(path);
   if (it == files.end()) return {};
+  if (it->second.id) return *it->second.id;
   return {1, static_cast<uint64_t>(std::distance(files.begin(), it)) + 1};
 }
 
 platform::Opened<platform::InputFile> FakeSystem::open_standard_input() {
   if (!standard_input) return {nullptr, error_of(EBADF)};
-  FakeSystem::File input{*standard_input, std::nullopt, std::nullopt};
+  FakeSystem::File input;
+  input.content = *standard_input;
   if (standard_input_read_error) {
     input.fails_after = 0;
     input.read_error = *standard_input_read_error;
@@ -202,7 +214,7 @@ std::unique_ptr<platform::InterruptHold> FakeSystem::hold_interrupts() {
 
 platform::Opened<platform::InputFile> FakeSystem::open_input(const std::string& path) {
   auto it = files.find(path);
-  if (it == files.end()) return {nullptr, error_of(ENOENT)};
+  if (it == files.end() || it->second.vanishes) return {nullptr, error_of(ENOENT)};
   if (it->second.refuses_opening) return {nullptr, error_of(*it->second.refuses_opening)};
   return {std::make_unique<FakeInput>(it->second, file_id(path)), {}};
 }

@@ -77,6 +77,9 @@ class FakeSystem final : public platform::System {
     std::optional<std::size_t> fails_after;  ///< a read past this many bytes fails
     std::optional<int> refuses_opening;      ///< the error number opening gives
     int read_error = EIO;                    ///< what the failing read gives
+    /// Its identity; unset, one of its own, from its place among files.
+    std::optional<platform::FileId> id;
+    bool vanishes = false;  ///< found, but gone when it is opened
   };
 
   /// Files by path; a file argument matches a path exactly, or as a pattern
@@ -101,6 +104,8 @@ class FakeSystem final : public platform::System {
   std::map<std::string, platform::FileId> output_ids;
   OutputFaults faults;
   OutputCalls calls;
+  /// The size each output asked its pipe for (the fake's outputs are none).
+  std::vector<std::size_t> pipe_widenings;
   FakeSpooler spooler;
   /// How often the interrupts were held.
   int interrupt_holds = 0;
@@ -138,7 +143,12 @@ class FakeSystem final : public platform::System {
   /// The identity of a file of files, all zero for any other path.
   platform::FileId file_id(const std::string& path) const;
 
-  platform::FileSearch find_files(const std::string& argument) override;
+  std::unique_ptr<platform::FileCursor> search_files(const std::string& argument) override;
+  /// How often an argument was searched.
+  int searches = 0;
+  /// Called at each search, so that a test can change the files between
+  /// the searches of a run.
+  std::function<void(FakeSystem&)> on_search;
   platform::Opened<platform::InputFile> open_input(const std::string& path) override;
   platform::Opened<platform::InputFile> open_standard_input() override;
   platform::FileId standard_input_id() override;
@@ -155,6 +165,8 @@ class FakeSystem final : public platform::System {
   platform::SpoolerQueue spooler_queue(const std::string& name) override;
   platform::PrinterLanguages printer_languages(const std::string& device_uri) override;
   platform::Opened<platform::OutputSink> open_pdf_maker(std::unique_ptr<platform::OutputSink> destination) override;
+ private:
+  platform::FileSearch listed_files(const std::string& argument);
 };
 
 /// A clock that shows start, then steps by step seconds at every reading.

@@ -164,7 +164,7 @@ TEST(OutputStream, ALargeJobIsWrittenByAThreadOfItsOwnASmallOneIsNot) {
   EXPECT_EQ(std::set<std::thread::id>(small_sink.threads.begin(), small_sink.threads.end()),
             std::set<std::thread::id>{here});
   // A slow sink: the stream waits for it rather than taking more memory,
-  // filling no more than two buffers in turn.
+  // filling no more than three buffers in turn.
   RecordingSink sink;
   sink.slow = true;
   OutputStream out;
@@ -176,7 +176,7 @@ TEST(OutputStream, ALargeJobIsWrittenByAThreadOfItsOwnASmallOneIsNot) {
   }
   put(out, "end");
   close_stream(out);
-  EXPECT_LE(buffers.size(), 2u);
+  EXPECT_LE(buffers.size(), 3u);
   ASSERT_EQ(sink.threads.size(), 31u);
   EXPECT_EQ(sink.threads.front(), here);
   EXPECT_NE(sink.threads[10], here);

@@ -2,9 +2,14 @@
 // File arguments against a real directory: which files match, in what order.
 #include <gtest/gtest.h>
 
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/pattern_posix.h"
 #include "platform/system.h"
 #include "platform/windows_names.h"
 #include "test_support.h"
@@ -133,6 +138,63 @@ TEST(Search, WindowsMatchesOrdinaryFilesOnly) {
   } cases[] = {{0x00, true}, {0x01, true}, {0x20, true}, {0x80, true},  // read-only, archive, normal
                {0x02, false}, {0x04, false}, {0x10, false}, {0x22, false}};
   for (const auto& c : cases) EXPECT_EQ(platform::is_ordinary_file(c.attributes), c.ordinary) << c.attributes;
+}
+
+
+// The plain way: every match at once from glob(3), regular files only,
+// sorted as whole paths.
+std::vector<std::string> globbed(const std::string& pattern) {
+  std::vector<std::string> found;
+  glob_t g{};
+  if (::glob(pattern.c_str(), GLOB_NOSORT, nullptr, &g) == 0)
+    for (std::size_t i = 0; i < g.gl_pathc; ++i) {
+      struct stat st;
+      if (::stat(g.gl_pathv[i], &st) == 0 && S_ISREG(st.st_mode)) found.push_back(g.gl_pathv[i]);
+    }
+  ::globfree(&g);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> matched(const std::string& pattern, std::size_t window_bytes) {
+  std::vector<std::string> found;
+  auto cursor = platform::native::match_pattern(pattern, {}, window_bytes);
+  while (std::optional<platform::FoundFile> file = cursor->next()) {
+    EXPECT_TRUE(file->matched);
+    found.push_back(file->full_path);
+  }
+  return found;
+}
+
+// Names whose order as parts differs from their order as whole paths (a
+// directory "a" and one "a-b": '-' sorts before '/'), hidden files, escapes,
+// brackets, and more matches than a window holds, so that directories are
+// read again and again.
+TEST(Search, PatternsFindWhatGlobFindsInTheSameOrderWhateverTheirWindow) {
+  TempDir dir;
+  const std::string& d = dir.path();
+  for (const char* sub : {"a", "a-b", "a.c", "a0", ".hid", "b", "b/c", "b/c/d"}) ::mkdir((d + "/" + sub).c_str(), 0755);
+  for (const char* name : {"a/x.txt", "a/y.txt", "a-b/x.txt", "a.c/x.txt", "a0/x.txt", ".hid/x.txt", "a/.x.txt",
+                           "b/c/d/deep.txt", "b/c/e.txt", "star*.txt", "q?.txt", "qa.txt", "br[1].txt", "br1.txt"})
+    dir.write(name, "x");
+  for (int i = 0; i < 300; ++i) dir.write("a/" + std::to_string(i * 7919 % 1000) + ".txt", "x");
+  ::symlink((d + "/b").c_str(), (d + "/a/blink").c_str());
+  for (std::string pattern : {"*/*.txt", "a*/x.txt", "*/*", ".h*/*.txt", "a/.*", "*/*/*/*.txt", "*/c/*.txt",
+                              "star\\*.txt", "q\\?.txt", "q?.txt", "br[1].txt", "br\\[1].txt", "a/[0-9]*.txt",
+                              "a/blink/*/*.txt", "a//x*", "*.txt", "nothing*", "*/"}) {
+    SCOPED_TRACE(pattern);
+    std::vector<std::string> expected = globbed(d + "/" + pattern);
+    for (std::size_t window : {std::size_t{1}, std::size_t{200}, platform::native::pattern_window_bytes})
+      EXPECT_EQ(matched(d + "/" + pattern, window), expected) << "window " << window;
+  }
+  // Relative to the current directory, as typed.
+  char* current = ::get_current_dir_name();
+  std::string here = current;
+  std::free(current);
+  ASSERT_EQ(::chdir(d.c_str()), 0);
+  EXPECT_EQ(matched("*/x.txt", 64), globbed("*/x.txt"));
+  EXPECT_EQ(matched("./a/1*.txt", 64), globbed("./a/1*.txt"));
+  ASSERT_EQ(::chdir(here.c_str()), 0);
 }
 
 }  // namespace

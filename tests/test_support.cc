@@ -72,7 +72,9 @@ struct MemoryFile {
 class CapturingSystem final : public platform::System {
  public:
   explicit CapturingSystem(std::string& job) : job_(job) {}
-  platform::FileSearch find_files(const std::string& argument) override { return real().find_files(argument); }
+  std::unique_ptr<platform::FileCursor> search_files(const std::string& argument) override {
+    return real().search_files(argument);
+  }
   platform::Opened<platform::InputFile> open_input(const std::string& path) override {
     return real().open_input(path);
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/character_table.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
@@ -67,16 +68,25 @@ Decoded decode_at(const unsigned char* p, const unsigned char* end, bool more) {
   return *p < 0x80 ? Decoded{*p, 1} : decode_utf8(p, end, more);
 }
 
+// Most segments are one character that is its own NFC: a letter of
+// Cyrillic or a CJK ideograph, and also a precomposed letter such as й.
+bool own_nfc(char32_t c) {
+  return c < table_planes_end ? bmp_properties(c).is_own_nfc() : canonical_decomposition(c).first == 0;
+}
+
 }  // namespace
 
 void normalize_segment(std::span<const char32_t> segment, NfcSegment& out) {
-  out.count = 0;
-  // Most segments are one character that is its own NFC.
-  if (segment.size() == 1 && canonical_decomposition(segment[0]).first == 0) {
+  if (segment.size() == 1 && own_nfc(segment[0])) {
     out.characters[0] = segment[0];
     out.count = 1;
     return;
   }
+  normalize_segment_fully(segment, out);
+}
+
+void normalize_segment_fully(std::span<const char32_t> segment, NfcSegment& out) {
+  out.count = 0;
   for (char32_t c : segment.first(std::min(segment.size(), segment_limit))) decompose(c, out);
   put_in_canonical_order(out);
   compose_in_place(out);

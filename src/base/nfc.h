@@ -28,6 +28,9 @@ struct NfcSegment {
 /// The NFC form of a segment's characters (at most segment_limit of them):
 /// decomposed, put in canonical order and composed again.
 void normalize_segment(std::span<const char32_t> segment, NfcSegment& out);
+/// The same without the shortcut for one character that is its own NFC:
+/// every step, every time.
+void normalize_segment_fully(std::span<const char32_t> segment, NfcSegment& out);
 
 /// Reads the segment at the front of UTF-8 text (bytes as decode_utf8 reads
 /// them) into out, in NFC; returns the bytes it took. 0 when the end of the

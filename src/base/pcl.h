@@ -150,6 +150,13 @@ struct SoftRun {
 /// One character of a run: its font designated as the secondary font when
 /// the run has another, SO when the run starts, then the character.
 void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph);
+/// The most bytes put_soft_character writes: the designation of a font ID
+/// of five digits, SO, a backspace, the code and a blank.
+inline constexpr std::size_t soft_character_most_bytes = 12;
+/// put_soft_character for a printer that stores into the stream's buffer:
+/// writes at dest, which has room for soft_character_most_bytes, and
+/// returns the end of what it wrote.
+char* put_soft_character(char* dest, SoftRun& run, SoftGlyph glyph);
 /// SI, when a run is open: the primary font, its pitch and its columns again.
 inline constexpr char shift_in = '\x0f';
 inline void end_soft_run(OutputStream& out, SoftRun& run) {

@@ -11,7 +11,7 @@ namespace kesto {
 // an arena of its own, a good part of the job's memory.
 PieceWriter::PieceWriter(platform::OutputSink& sink) : sink_(sink) {
   spares_.reserve(max_buffers);
-  thread_ = std::thread([this] { run(); });
+  thread_ = platform::start_helper_thread([this] { run(); });
 }
 
 PieceWriter::~PieceWriter() { finish(); }

@@ -10,8 +10,10 @@
 //     that failure, so the stream reports it as if it had written itself;
 //   - a buffer belongs either to the stream (the one it fills) or to the
 //     writer (handed over, or written and waiting to be taken again), and
-//     there are never more than max_buffers: hand_over waits for a written
-//     one when the writer is that far behind, so memory stays flat;
+//     there are never more than max_buffers (three: one filling, one being
+//     written, one waiting, so that neither side waits on the other's
+//     wake-up): hand_over waits for a written one when the writer is that
+//     far behind, so memory stays flat;
 //   - finish (or the destructor) returns only once every piece handed over
 //     is written or dropped and the thread has ended.
 #pragma once
@@ -48,7 +50,7 @@ class PieceWriter {
     std::vector<char> bytes;
     std::size_t count;
   };
-  static constexpr std::size_t max_buffers = 2;
+  static constexpr std::size_t max_buffers = 3;
 
   void run();
   std::vector<char> take_spare(std::size_t size);

@@ -138,19 +138,29 @@ bool put_soft_glyph(OutputStream& out, int code, const GlyphBitmap& glyph) {
   return true;
 }
 
-void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph) {
+char* put_soft_character(char* dest, SoftRun& run, SoftGlyph glyph) {
   if (run.font_id != glyph.font_id) {
-    put(out, "\033)");
-    put_int(out, glyph.font_id);
-    put(out, 'X');
+    *dest++ = '\033';
+    *dest++ = ')';
+    char digits[5];
+    int n = 0;
+    for (unsigned id = glyph.font_id; n == 0 || id != 0; id /= 10) digits[n++] = static_cast<char>('0' + id % 10);
+    while (n > 0) *dest++ = digits[--n];
+    *dest++ = 'X';
     run.font_id = glyph.font_id;
   }
-  if (!run.open) put(out, shift_out);
+  if (!run.open) *dest++ = shift_out;
   run.open = true;
   // The backspace after the font: it moves back by the soft font's pitch.
-  if (glyph.columns == 0) put(out, backspace);
-  put(out, static_cast<char>(glyph.code));
-  if (glyph.columns == 2) put(out, ' ');
+  if (glyph.columns == 0) *dest++ = backspace;
+  *dest++ = static_cast<char>(glyph.code);
+  if (glyph.columns == 2) *dest++ = ' ';
+  return dest;
+}
+
+void put_soft_character(OutputStream& out, SoftRun& run, SoftGlyph glyph) {
+  char* dest = room_for(out, soft_character_most_bytes);
+  out.used += static_cast<std::size_t>(put_soft_character(dest, run, glyph) - dest);
 }
 
 }  // namespace kesto

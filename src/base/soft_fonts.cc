@@ -68,6 +68,8 @@ SoftCharacter SoftFonts::place(char32_t character, bool counted) {
     else
       placed = draw(character, width);
     found = placed_.emplace(character, placed).first;
+    if (placed.kind == SoftCharacter::Kind::glyph && placed.glyph.columns != 0)
+      drawn_[character % drawn_.size()] = {character, placed};
   }
   // U+FFFD and the controls stand for what the text could not say: no font
   // would help them.

@@ -13,6 +13,7 @@
 // the page bytes of a run come from pcl.h (SoftRun).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,17 @@ class SoftFonts {
   /// counted false: a character that prints again from bytes made once (a
   /// name in its stamps), whose '?' was counted the first time.
   SoftCharacter place(char32_t character, bool counted);
+  /// The glyph of a character that place() has drawn already and that takes
+  /// a column or two, with no download waiting: what a printer may write
+  /// straight into the stream's buffer. Nothing for any other character.
+  /// (A pointer, valid until the next place(), rather than a copy: the
+  /// printer's inner loop asks it for each character.)
+  const SoftCharacter* drawn_glyph(char32_t character) const {
+    const DrawnEntry& entry = drawn_[character % drawn_.size()];
+    if (entry.character != character || entry.placed.kind != SoftCharacter::Kind::glyph || downloads_.used != 0)
+      return nullptr;
+    return &entry.placed;
+  }
   /// The header and glyph downloads that place() made since they were last
   /// cleared, to be written before anything that uses them.
   std::string_view downloads() const { return {downloads_.buffer.data(), downloads_.used}; }
@@ -72,6 +84,13 @@ class SoftFonts {
 
   GlyphSource& source_;
   std::unordered_map<char32_t, SoftCharacter> placed_;
+  /// The glyphs of a column or two drawn so far, by character, the last
+  /// of those that share a slot: a lookup cheaper than placed_'s.
+  struct DrawnEntry {
+    char32_t character = 0;
+    SoftCharacter placed;
+  };
+  std::array<DrawnEntry, 4096> drawn_{};
   OutputStream downloads_;
   int fonts_ = 0;           ///< fonts made so far
   int codes_used_ = soft_font_codes;  ///< in the last font

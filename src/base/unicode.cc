@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The character properties of unicode.h, looked up in the generated tables
-// by binary search; Hangul syllables are composed and decomposed by their
+// The character properties of unicode.h: for the Basic Multilingual Plane
+// from the direct table of character_table.h, beyond it (and to make that
+// table) by binary search of the generated tables; Hangul syllables are composed and decomposed by their
 // arithmetic, as the standard defines them, rather than listed.
 #include "base/unicode.h"
 
 #include <algorithm>
 
+#include "base/character_table.h"
 #include "base/unicode_tables.h"
 
 namespace kesto {
@@ -40,6 +42,23 @@ char32_t compose_hangul(char32_t first, char32_t second) {
 }  // namespace
 
 CharacterWidth character_width(char32_t c) {
+  return c < table_planes_end ? bmp_properties(c).width() : searched_width(c);
+}
+
+bool continues_segment(char32_t c) {
+  return c < table_planes_end ? bmp_properties(c).continues_segment() : searched_continues_segment(c);
+}
+
+bool is_space_separator(char32_t c) {
+  return c < table_planes_end ? bmp_properties(c).is_space_separator() : searched_space_separator(c);
+}
+
+CanonicalPair canonical_decomposition(char32_t c) {
+  if (c < table_planes_end && !bmp_properties(c).decomposes_canonically()) return {};
+  return searched_decomposition(c);
+}
+
+CharacterWidth searched_width(char32_t c) {
   if (in_ranges(tables::ignorable, c)) return CharacterWidth::none;
   if (in_ranges(tables::combining, c)) return CharacterWidth::combining;
   if (in_ranges(tables::wide, c)) return CharacterWidth::wide;
@@ -65,13 +84,13 @@ char32_t compose(char32_t first, char32_t second) {
 }
 
 // Nothing below the combining grave accent continues a segment.
-bool continues_segment(char32_t c) {
+bool searched_continues_segment(char32_t c) {
   return c >= 0x300 && (combining_class(c) != 0 || in_ranges(tables::maybe_nfc, c));
 }
 
-bool is_space_separator(char32_t c) { return in_ranges(tables::spaces, c); }
+bool searched_space_separator(char32_t c) { return in_ranges(tables::spaces, c); }
 
-CanonicalPair canonical_decomposition(char32_t c) {
+CanonicalPair searched_decomposition(char32_t c) {
   if (c < 0xC0) return {};  // the first decomposable character is À
   if (is_syllable(c)) {
     char32_t index = c - syllable_base;

@@ -42,4 +42,12 @@ struct CanonicalPair {
 };
 CanonicalPair canonical_decomposition(char32_t character);
 
+/// The same questions answered by a binary search of the generated tables,
+/// for any character: what the direct table of character_table.h is made
+/// from, and what answers beyond it.
+CharacterWidth searched_width(char32_t character);
+bool searched_continues_segment(char32_t character);
+bool searched_space_separator(char32_t character);
+CanonicalPair searched_decomposition(char32_t character);
+
 }  // namespace kesto

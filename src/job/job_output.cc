@@ -13,6 +13,9 @@ namespace {
 
 constexpr int exit_output_failed = 255;
 constexpr int exit_nothing_printed = 1;
+/// What a pipe to the job's reader is asked to hold: a pipe of the
+/// default 64 KiB takes a large job in many more turns of its reader.
+constexpr std::size_t pipe_size_asked = 1024 * 1024;
 
 std::string unopened_reason(const Job& job, const platform::OutputFailure& failure) {
   std::string name = job.settings.output_name;
@@ -32,7 +35,13 @@ std::string unopened_reason(const Job& job, const platform::OutputFailure& failu
 }  // namespace
 
 platform::Opened<platform::OutputSink, platform::OutputFailure> open_sink(Job& job) {
-  if (job.output_kind != platform::OutputKind::spooler) return job.system.open_output(job.settings.output_name);
+  if (job.output_kind != platform::OutputKind::spooler) {
+    platform::Opened<platform::OutputSink, platform::OutputFailure> opened =
+        job.system.open_output(job.settings.output_name);
+    // Nothing is said when the system grants less, or nothing.
+    if (opened.file) opened.file->widen_pipe(pipe_size_asked);
+    return opened;
+  }
   platform::Opened<platform::SpoolerProcess, platform::OutputFailure> spooler = job.system.open_spooler();
   if (!spooler.file) return {nullptr, spooler.error};
   return {std::make_unique<SpoolerSink>(std::move(spooler.file), raw_job_options()), {}};

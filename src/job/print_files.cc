@@ -18,6 +18,8 @@ struct Source {
   std::string shown;
   FileNames names;
   bool standard_input = false;
+  /// Another file took the name after the files were checked.
+  bool replaced = false;
 };
 
 std::string not_found_reason(const platform::NotFound& not_found) {
@@ -65,6 +67,7 @@ bool left_out_as_empty(Job& job, const Source& source, const ReadAhead& input) {
 // The job's own file among the inputs, by whatever name it came to be
 // there after the search: it would be read as it is written, without end.
 bool is_job_output(Job& job, const platform::InputFile& input) {
+  if (!job.sink) return false;
   platform::FileId output = job.sink->identity();
   return output.inode != 0 && platform::same_file(input.identity(), output);
 }
@@ -79,6 +82,16 @@ bool print_source(Job& job, const Source& source) {
     front_side(job);
     std::fprintf(job.messages, "Error opening file: %s.\n", shown);
     report(job, source.shown, opened.error.text);
+    return true;
+  }
+  // Left out as a file that cannot be opened is: it was never held against
+  // the output.
+  if (source.replaced) {
+    front_side(job);
+    std::fprintf(job.messages, "Error opening file: %s.\n", shown);
+    report(job, source.shown,
+           is_job_output(job, *opened.file) ? "is the output being written; left out"
+                                            : "was replaced after the files were checked; left out");
     return true;
   }
   auto read_ahead = std::make_unique<ReadAhead>(std::move(opened.file), job.first_read.get());
@@ -107,24 +120,33 @@ bool print_source(Job& job, const Source& source) {
   return true;
 }
 
+// A file found for an argument as it is printed.
+bool print_found(Job& job, const FileArgument& argument, const platform::FoundFile& file) {
+  if (is_the_output(job, file)) {
+    report(job, file.full_path, std::string("is this job's output; left out of the pattern ") + argument.text);
+    return true;
+  }
+  return print_source(job, {file.full_path, {file.full_path, file.file_name}, false,
+                            replaced_since_checked(argument, file)});
+}
+
+// A pattern is searched again here, its files taken one at a time.
 bool print_argument(Job& job, const FileArgument& argument) {
   if (argument.repeated) {
     report(job, "-", "standard input is printed once; this - is left out");
     return true;
   }
   if (argument.standard_input) return print_source(job, {"-", {"stdin", "stdin"}, true});
-  if (argument.search.files.empty()) {
-    std::fprintf(job.messages, "File %s not found.\n", terminal_text(argument.text).c_str());
-    report(job, argument.text, not_found_reason(argument.search.not_found));
-    return true;
-  }
-  for (const platform::FoundFile& file : argument.search.files) {
-    if (is_the_output(job, file)) {
-      report(job, file.full_path, std::string("is this job's output; left out of the pattern ") + argument.text);
-      continue;
-    }
-    if (!print_source(job, {file.full_path, {file.full_path, file.file_name}})) return false;
+  std::unique_ptr<platform::FileCursor> files = job.system.search_files(argument.text);
+  bool found = false;
+  while (std::optional<platform::FoundFile> file = files->next()) {
+    found = true;
+    if (!print_found(job, argument, *file)) return false;
     if (output_failed(job.out)) return true;
+  }
+  if (!found) {
+    std::fprintf(job.messages, "File %s not found.\n", terminal_text(argument.text).c_str());
+    report(job, argument.text, not_found_reason(files->not_found()));
   }
   return true;
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // An input file whose first read is made before its printer starts, so the
 // driver knows whether the file holds anything: an empty file prints
-// nothing and takes no paper.
+// nothing and takes no paper. A large regular file is then read on by a
+// thread of its own (base/reader_thread.h); a small one stays on the
+// listing's thread, which a thread would cost more than it saves.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -15,6 +18,8 @@ namespace kesto {
 /// As large as the text reader's own requests: the system sees the same
 /// reads as without the read ahead.
 inline constexpr std::size_t first_read_size = 64 * 1024;
+/// A regular file larger than this is read on by a thread of its own.
+inline constexpr uint64_t threaded_read_from = 1024 * 1024;
 
 class ReadAhead final : public platform::InputFile {
  public:
@@ -33,6 +38,8 @@ class ReadAhead final : public platform::InputFile {
   platform::FileId identity() const override { return file_->identity(); }
 
  private:
+  void read_on_in_thread();
+
   std::unique_ptr<platform::InputFile> file_;
   char* bytes_;
   platform::ReadResult first_;

@@ -111,9 +111,9 @@ void set_up_job(Job& job) {
   job.clock.fix_time(source_date_epoch(job.system.environment("SOURCE_DATE_EPOCH")));
 }
 
-// Every argument searched before anything is written, then printed.
+// Every argument checked before anything is written, then printed.
 int print_found_files(Job& job, const SettingsOutcome& settings, char** argv) {
-  std::vector<FileArgument> arguments = find_file_arguments(job, settings.retained, argv);
+  std::vector<FileArgument> arguments = check_file_arguments(job, settings.retained, argv);
   if (!job.settings.count_only && output_is_input(job, arguments)) {
     report(job, std::string("the output ") + job.settings.output_name + " is also an input; nothing was written");
     return exit_nothing_printed;

@@ -14,7 +14,7 @@ namespace {
 
 class PosixInput final : public InputFile {
  public:
-  explicit PosixInput(int fd) : fd_(fd) {}
+  PosixInput(int fd, bool named) : fd_(fd), named_(named) {}
   ~PosixInput() override { ::close(fd_); }
   PosixInput(const PosixInput&) = delete;
   PosixInput& operator=(const PosixInput&) = delete;
@@ -32,9 +32,15 @@ class PosixInput final : public InputFile {
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   }
+  std::optional<uint64_t> regular_file_size() const override {
+    struct stat st;
+    if (!named_ || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+  }
 
  private:
   int fd_;
+  bool named_;  ///< opened by its name, not standard input
 };
 
 }  // namespace
@@ -45,7 +51,7 @@ Opened<InputFile> open_input(const std::string& path) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {nullptr, error_of(errno)};
-  return {std::make_unique<PosixInput>(fd), {}};
+  return {std::make_unique<PosixInput>(fd, true), {}};
 }
 
 // A copy of the descriptor, so that closing the input leaves standard input
@@ -53,7 +59,7 @@ Opened<InputFile> open_input(const std::string& path) {
 Opened<InputFile> open_standard_input() {
   int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return {nullptr, error_of(errno)};
-  return {std::make_unique<PosixInput>(fd), {}};
+  return {std::make_unique<PosixInput>(fd, false), {}};
 }
 
 FileId standard_input_id() {

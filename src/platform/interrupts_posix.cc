@@ -21,3 +21,13 @@ class PosixHold final : public InterruptHold {
 std::unique_ptr<InterruptHold> hold_interrupts() { return std::make_unique<PosixHold>(); }
 
 }  // namespace kesto::platform::native
+
+namespace kesto::platform {
+
+// A new thread takes its mask from the thread that starts it.
+std::thread start_helper_thread(std::function<void()> body) {
+  native::BlockedSignals held;
+  return std::thread(std::move(body));
+}
+
+}  // namespace kesto::platform

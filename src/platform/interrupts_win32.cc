@@ -8,3 +8,9 @@ namespace kesto::platform::native {
 std::unique_ptr<InterruptHold> hold_interrupts() { return std::make_unique<InterruptHold>(); }
 
 }  // namespace kesto::platform::native
+
+namespace kesto::platform {
+
+std::thread start_helper_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace kesto::platform

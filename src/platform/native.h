@@ -8,7 +8,7 @@
 
 namespace kesto::platform::native {
 
-FileSearch find_files(const std::string& argument);
+std::unique_ptr<FileCursor> search_files(const std::string& argument);
 Opened<InputFile> open_input(const std::string& path);
 Opened<InputFile> open_standard_input();
 FileId standard_input_id();

@@ -40,6 +40,27 @@ FileId regular_id(const std::optional<struct stat>& st) {
   return {static_cast<uint64_t>(st->st_dev), static_cast<uint64_t>(st->st_ino)};
 }
 
+// A user's pipe may not grow past /proc/sys/fs/pipe-max-size, nor past
+// the pipes the user may fill in all: each size down from bytes is asked
+// for until one is granted or the pipe holds as much already.
+std::optional<std::size_t> widen_fifo(int fd, std::size_t bytes) {
+#if !defined(F_SETPIPE_SZ)
+  (void)fd;
+  (void)bytes;
+  return std::nullopt;
+#else
+  std::optional<struct stat> st = status_of_fd(fd);
+  if (!st || !S_ISFIFO(st->st_mode)) return std::nullopt;
+  int held = ::fcntl(fd, F_GETPIPE_SZ);
+  if (held < 0) return std::nullopt;
+  for (std::size_t asked = bytes; asked > static_cast<std::size_t>(held); asked /= 2) {
+    int granted = ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(asked));
+    if (granted >= 0) return static_cast<std::size_t>(granted);
+  }
+  return static_cast<std::size_t>(held);
+#endif
+}
+
 // Written where it stands: a device, a FIFO, standard output.
 class FileSink final : public OutputSink {
  public:
@@ -57,6 +78,7 @@ class FileSink final : public OutputSink {
     return failed;
   }
   FileId identity() const override { return id_; }
+  std::optional<std::size_t> widen_pipe(std::size_t bytes) override { return widen_fifo(fd_, bytes); }
 
  private:
   int fd_;

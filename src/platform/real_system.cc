@@ -7,7 +7,9 @@ namespace {
 
 class RealSystem final : public System {
  public:
-  FileSearch find_files(const std::string& argument) override { return native::find_files(argument); }
+  std::unique_ptr<FileCursor> search_files(const std::string& argument) override {
+    return native::search_files(argument);
+  }
   Opened<InputFile> open_input(const std::string& path) override { return native::open_input(path); }
   Opened<InputFile> open_standard_input() override { return native::open_standard_input(); }
   FileId standard_input_id() override { return native::standard_input_id(); }

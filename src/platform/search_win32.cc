@@ -29,13 +29,15 @@ NotFound why_not_found(const std::string& argument) {
 
 }  // namespace
 
-FileSearch find_files(const std::string& argument) {
+// The system's search yields a directory's entries in its own order, so
+// they are taken as it gives them.
+std::unique_ptr<FileCursor> search_files(const std::string& argument) {
   FileSearch search;
   WIN32_FIND_DATAA entry;
   HANDLE found = ::FindFirstFileA(argument.c_str(), &entry);
   if (found == INVALID_HANDLE_VALUE) {
     search.not_found = why_not_found(argument);
-    return search;
+    return std::make_unique<ListedFiles>(std::move(search));
   }
   std::string prefix = windows_directory_prefix(argument);
   do {
@@ -47,7 +49,7 @@ FileSearch find_files(const std::string& argument) {
   } while (::FindNextFileA(found, &entry));
   ::FindClose(found);
   if (search.files.empty()) search.not_found = why_not_found(argument);
-  return search;
+  return std::make_unique<ListedFiles>(std::move(search));
 }
 
 }  // namespace kesto::platform::native

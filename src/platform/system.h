@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kesto::platform {
@@ -56,6 +58,36 @@ struct FileSearch {
   NotFound not_found;  ///< when files is empty
 };
 
+/// The files of one file argument, found one at a time: a pattern that
+/// matches any number of files takes no more memory than one that matches
+/// a few.
+class FileCursor {
+ public:
+  virtual ~FileCursor() = default;
+  /// The next file, or nothing once there is none left.
+  virtual std::optional<FoundFile> next() = 0;
+  /// Why the argument gave no file at all, once next gave nothing.
+  virtual NotFound not_found() const = 0;
+  /// The argument is matched as a pattern, its files not found yet: every
+  /// one that next gives is a match.
+  virtual bool matching() const { return false; }
+};
+
+/// A cursor over files found all at once.
+class ListedFiles final : public FileCursor {
+ public:
+  explicit ListedFiles(FileSearch search) : search_(std::move(search)) {}
+  std::optional<FoundFile> next() override {
+    if (taken_ == search_.files.size()) return std::nullopt;
+    return std::move(search_.files[taken_++]);
+  }
+  NotFound not_found() const override { return search_.not_found; }
+
+ private:
+  FileSearch search_;
+  std::size_t taken_ = 0;
+};
+
 /// What one read delivered: a count of 0 is the end of the file.
 struct ReadResult {
   std::size_t count = 0;
@@ -69,6 +101,10 @@ class InputFile {
   virtual ReadResult read(char* buffer, std::size_t count) = 0;
   /// The file it reads, when that is a regular file; all zero otherwise.
   virtual FileId identity() const { return {}; }
+  /// The size of a regular file opened by its name, as it is now; nothing
+  /// for anything else (a FIFO, a device, standard input), whose reads may
+  /// wait on a person.
+  virtual std::optional<uint64_t> regular_file_size() const { return std::nullopt; }
 };
 
 /// A signal that asked the run to end while the job was handed to the
@@ -107,6 +143,11 @@ class OutputSink {
   virtual FileId identity() const { return {}; }
   /// The signal that asked the run to end while close handed the job over.
   virtual std::optional<Interruption> interrupted() const { return std::nullopt; }
+  /// When the output is a pipe, asks the system to let it hold up to bytes,
+  /// as far as the system allows, so that a job goes through in fewer
+  /// turns of the reader; returns what the pipe holds then. Nothing for
+  /// any other output, which is left as it is.
+  virtual std::optional<std::size_t> widen_pipe(std::size_t /*bytes*/) { return std::nullopt; }
 };
 
 /// Where an output name sends the job.
@@ -243,7 +284,15 @@ class System {
   /// argument names one that can be read (a regular file, a FIFO, a
   /// device), else the regular files that match it as a pattern, in this
   /// system's order; or why there are none.
-  virtual FileSearch find_files(const std::string& argument) = 0;
+  virtual std::unique_ptr<FileCursor> search_files(const std::string& argument) = 0;
+  /// All that search_files finds, at once.
+  FileSearch find_files(const std::string& argument) {
+    std::unique_ptr<FileCursor> cursor = search_files(argument);
+    FileSearch search;
+    while (std::optional<FoundFile> file = cursor->next()) search.files.push_back(std::move(*file));
+    if (search.files.empty()) search.not_found = cursor->not_found();
+    return search;
+  }
   virtual Opened<InputFile> open_input(const std::string& path) = 0;
   /// Standard input, read as raw bytes like any input file.
   virtual Opened<InputFile> open_standard_input() = 0;
@@ -291,6 +340,13 @@ class System {
 
 /// The operating system this program was built for.
 System& real_system();
+
+/// Starts a helper thread (the reader's, the writer's) that the signals
+/// which end a run never reach: they always find the listing's thread,
+/// which holds them off while it makes, renames or hands over the output,
+/// so that no signal finds the output half made on another thread. Throws
+/// std::system_error when the system will start no thread.
+std::thread start_helper_thread(std::function<void()> body);
 
 /// Makes the process's standard streams safe to use, before anything else:
 /// descriptors 0, 1 and 2 that are closed are opened on the null device, so

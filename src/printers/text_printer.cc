@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/character_table.h"
 #include "base/nfc.h"
 #include "base/pcl.h"
 #include "base/unicode.h"
@@ -63,7 +64,8 @@ struct TextState {
 // (copy_slack), and a line end; with -u a line of characters that each
 // switch the set, and one switch more before and after.
 std::size_t line_room(bool utf8, std::size_t half_width) {
-  std::size_t text = utf8 ? half_width * (set_switch_size + 1) + 2 * set_switch_size : half_width;
+  constexpr std::size_t most_per_column = std::max(set_switch_size + 1, soft_character_most_bytes);
+  std::size_t text = utf8 ? half_width * most_per_column + 2 * set_switch_size + 1 : half_width;
   return LineNumbers::most_bytes + copy_slack + line_end.size() + text;
 }
 
@@ -103,28 +105,50 @@ struct Bulk {
   LineState line;
 };
 
-// With -u, the characters from 0x80 up at text that a resident set holds,
-// up to the next ASCII byte, the end of the line or the end of the block;
-// returns where they stop, text itself when the first is for print_next: a
-// character of a soft font, one that the block's end cuts, or one that may
-// compose with what follows it (a mark, in the next block perhaps).
+// continues_segment, looked up here for the plane's characters.
+inline bool continues_after(char32_t c) {
+  return c < table_planes_end ? bmp_properties(c).continues_segment() : continues_segment(c);
+}
+
+// With -u, a character that no resident set holds but that the job's soft
+// fonts have drawn already, when it is a segment of its own: the bulk loop
+// may write it, with no download and no normalization to wait for.
+inline const SoftCharacter* drawn_alone(const SoftFonts* fonts, char32_t c) {
+  if (fonts == nullptr || c >= table_planes_end) return nullptr;
+  const CharacterProperties properties = bmp_properties(c);
+  if (properties.continues_segment() || !properties.is_own_nfc()) return nullptr;
+  return fonts->drawn_glyph(c);
+}
+
+// With -u, the characters from 0x80 up at text that a resident set holds
+// or a soft font has drawn, up to the next ASCII byte, the end of the line
+// or the end of the block; returns where they stop, text itself when the
+// first is for print_next: a character of a soft font not drawn yet, one
+// that the block's end cuts, or one that may compose with what follows it
+// (a mark, in the next block perhaps).
 template <class Out>
 [[gnu::always_inline]] inline const char* put_characters(Out& out, LineState& line, const char* text,
-                                                         const char* end, bool more) {
+                                                         const char* end, bool more, const SoftFonts* fonts) {
   Decoded d = read_character(text, end, more);
   while (d.length != 0) {
-    const PrinterCharacter printed = printer_character(d.character);
-    const long long width = character_width(printed);
-    if (printed.byte == '?' || wraps_before(line, Next::character, width)) break;
+    // A character drawn in a soft font is one no resident set holds.
+    const SoftCharacter* soft = drawn_alone(fonts, d.character);
+    const PrinterCharacter printed = soft ? PrinterCharacter{} : printer_character(d.character);
+    if (soft == nullptr && printed.byte == '?') break;
+    const long long width = soft ? soft->columns() : character_width(printed);
+    if (wraps_before(line, Next::character, width)) break;
     const char* next = text + d.length;
     Decoded after{};
     if (next < end && is_high(*next)) {
       after = read_character(next, end, more);
-      if (after.length == 0 || continues_segment(after.character)) break;
+      if (after.length == 0 || continues_after(after.character)) break;
     } else if (next == end && more) {
       break;
     }
-    put_character(out, line, printed, width);
+    if (soft)
+      put_soft_character(out, line, *soft);
+    else
+      put_character(out, line, printed, width);
     text = next;
     d = after;
   }
@@ -174,7 +198,7 @@ template <class B>
     return text + 1;
   }
   if (B::utf8 && is_high(c)) {
-    const char* after = put_characters(b.out, b.line, text, end, b.s.more);
+    const char* after = put_characters(b.out, b.line, text, end, b.s.more, b.s.layout.fonts);
     return after != text ? after : nullptr;
   }
   return nullptr;

@@ -324,6 +324,8 @@ struct DirectOut {
   void put(char c) { *dest++ = c; }
   void put_set(SymbolSet set) { dest = put_set_switch(dest, set); }
   void end_soft(SoftRun&) { dest = put_shift_in(dest); }
+  /// Only a glyph that SoftFonts::drawn_glyph gave: it needs no download.
+  void put_placed(SoftRun& run, const SoftCharacter& placed) { dest = put_soft_character(dest, run, placed.glyph); }
   void line_end() {
     dest = put_line_end(dest);
     ++line_no;
