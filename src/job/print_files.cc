@@ -72,6 +72,26 @@ bool is_job_output(Job& job, const platform::InputFile& input) {
   return output.inode != 0 && platform::same_file(input.identity(), output);
 }
 
+// The file, announced, printed in its mode, and what ended it said.
+void print_contents(Job& job, const Source& source, std::unique_ptr<ReadAhead> read_ahead) {
+  std::string shown_text = terminal_text(source.shown);
+  const char* shown = shown_text.c_str();
+  if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
+  std::fprintf(job.messages, "Now printing file: %s\n", shown);
+  TextInput input(std::move(read_ahead));
+  Highlighter* highlighter = job.highlighter.get();
+  if (highlighter != nullptr) highlighter->start_file(source.names.file_name, job.settings.screen_mode != 0);
+  if (job.settings.screen_mode)
+    print_screen_file(job.layout, source.names, input, highlighter);
+  else
+    print_text_file(job.layout, source.names, input, highlighter);
+  // What was read is printed; the user learns why it ends there.
+  if (input.error)
+    std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, terminal_text(input.error->text).c_str());
+  if (highlighter != nullptr)
+    if (std::optional<std::string> why = plain_reason(highlighter->end_file())) report(job, source.shown, *why);
+}
+
 // False only when the output could not be opened.
 bool print_source(Job& job, const Source& source) {
   std::string shown_text = terminal_text(source.shown);
@@ -103,20 +123,7 @@ bool print_source(Job& job, const Source& source) {
     report(job, source.shown, "is the output being written; left out");
     return true;
   }
-  if (job.files_printed++ == 0) job.first_file = source.standard_input ? "stdin" : source.shown;
-  std::fprintf(job.messages, "Now printing file: %s\n", shown);
-  TextInput input(std::move(read_ahead));
-  Highlighter* highlighter = job.highlighter.get();
-  if (highlighter != nullptr) highlighter->start_file(source.names.file_name, job.settings.screen_mode != 0);
-  if (job.settings.screen_mode)
-    print_screen_file(job.layout, source.names, input, highlighter);
-  else
-    print_text_file(job.layout, source.names, input, highlighter);
-  // What was read is printed; the user learns why it ends there.
-  if (input.error)
-    std::fprintf(job.messages, "Error reading file: %s: %s.\n", shown, terminal_text(input.error->text).c_str());
-  if (highlighter != nullptr)
-    if (std::optional<std::string> why = plain_reason(highlighter->end_file())) report(job, source.shown, *why);
+  print_contents(job, source, std::move(read_ahead));
   return true;
 }
 
