@@ -197,6 +197,10 @@ TEST(Reference, ChosenCasesGiveTheSameJob) {
          return text;
        }()},
       {"-u: soft characters in the names and the tab", {"-u", "-m1", "-n\xE6\x97\xA5\xCC\x81x\xC5\x81"}, "text\n"},
+      {"-u: a mark after a terminal sequence does not compose with its final byte", {"-u"},
+       "m\033[1mn\033[0m\xCC\x81 m\033[m\xCC\x81 m\xCC\x81\n"},
+      {"-e -u: a mark composes with the letter that ended the piece before it", {"-u", "-e"},
+       std::string(127, 'x') + "n\xCC\x81" + std::string(20, 'y') + "\n"},
       {"-l: numbers, wraps after 75 text columns, empty lines, tabs from the text's first column", {"-l"},
        lines_of(70, std::string(75, 'a')) + lines_of(70, std::string(76, 'b')) + lines_of(3, "") +
            lines_of(2, std::string(200, 'c')) + lines_of(30, "\tint x;\t\t// x") + "no line end"},
