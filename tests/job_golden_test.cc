@@ -240,6 +240,8 @@ TEST_F(GoldenJobs, EscapeSequencesOfAFile) {
        escape_picture + "%-12345X@PJL\r\n"},
       {"every other escape sequence passes, taking its columns as ever", {}, "\033(s3Bx\033E\033%-12345Y\033",
        "\033(s3Bx\033E\033%-12345Y\033"},
+      {"a universal exit that a dropped terminal sequence would join is shown too", {}, "\033%-\033[0m12345X",
+       escape_picture + "%-12345X"},
       {"-l: the blanks over the field after a lone CR are regular", {"-l"}, "\033[4mab\rc",
        numbered(1) + underline + "ab\r" + no_underline + "      " + underline + "c" + no_underline},
       {"-l: a wrap ends the style before the line end and the field", {"-l"}, "\033[1m" + std::string(76, 'x'),
@@ -258,6 +260,10 @@ TEST_F(GoldenJobs, EscapeSequencesOfAFile) {
   RunResult r = run_kesto({"-u", dir.write("a.txt", "\033%-12345X")});
   EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + "?%-12345X" + footer("a.txt", 1) + eject() + job_end, r.pcl))
       << "-u: the universal exit's ESC as '?'";
+  // With -u SO and SI are left out: they would join its bytes.
+  r = run_kesto({"-u", dir.write("b.txt", "\033%-\01712345X")});
+  EXPECT_TRUE(same_bytes(utf8_header() + front + left_half + "?%-12345X" + footer("b.txt", 1) + eject() + job_end, r.pcl))
+      << "-u: the universal exit split by SI";
 }
 
 // The stamp counts the characters of a name, and shortens a long one

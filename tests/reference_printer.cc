@@ -147,6 +147,33 @@ std::size_t terminal_sequence(const std::string& text, std::size_t i, bool& bold
   return end + 1;
 }
 
+// Whether the ESC at text[i] meets the rest of the universal exit on the
+// printer: the bytes after it, without the terminal sequences that print
+// nothing (and with -u SO, SI and every byte from 0x80 up, as those may
+// print nothing too), spell "%-12345X". Bytes that still may within 64
+// from the ESC count as if they did.
+bool spells_universal_exit(const std::string& text, std::size_t i, bool utf8) {
+  const std::string rest = "%-12345X";
+  const std::size_t limit = std::min(text.size(), i + 64);
+  std::size_t spelled = 0;
+  std::size_t j = i + 1;
+  while (j < limit) {
+    const auto b = static_cast<unsigned char>(text[j]);
+    if (utf8 && (b == 0x0e || b == 0x0f || b >= 0x80)) {
+      ++j;
+    } else if (b == 0x1b && j + 1 < text.size() && text[j + 1] == '[') {
+      bool bold = false, underline = false;
+      j = terminal_sequence(text, j, bold, underline);
+    } else if (b == static_cast<unsigned char>(rest[spelled])) {
+      if (++spelled == rest.size()) return true;
+      ++j;
+    } else {
+      return false;
+    }
+  }
+  return j >= i + 64;
+}
+
 bool special_byte(unsigned char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b'; }
 
 // Printable ASCII is itself; the named characters of both sets print in
@@ -209,7 +236,7 @@ std::vector<Piece> pieces_of(const std::string& text, bool utf8, bool escapes = 
   for (std::size_t i = 0; i < text.size();) {
     unsigned char b = static_cast<unsigned char>(text[i]);
     const std::size_t start = i;
-    if (escapes && b == 0x1b && text.compare(i, 9, "\033%-12345X") == 0) {
+    if (escapes && b == 0x1b && spells_universal_exit(text, i, utf8)) {
       push({Piece::shown, b}, start);
       ++i;
     } else if (std::size_t end = escapes && b == 0x1b ? terminal_sequence(text, i, bold, underline) : 0; end > 0) {

@@ -33,8 +33,43 @@ TEST(EscapeKinds, TheBytesAfterAnEscapeTellWhatItStarts) {
       {"\033(s3B", true, EscapeKind::other},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(escape_kind(c.bytes.data(), c.bytes.data() + c.bytes.size(), c.more), c.kind)
-        << escaped(c.bytes) << (c.more ? " with more" : "");
+    for (Encoding encoding : {Encoding::bytes, Encoding::utf8})
+      EXPECT_EQ(escape_kind(c.bytes.data(), c.bytes.data() + c.bytes.size(), c.more, encoding), c.kind)
+          << escaped(c.bytes) << (c.more ? " with more" : "");
+}
+
+// What kesto drops between the bytes would join them on the printer: the
+// ESC is then the universal exit's.
+TEST(EscapeKinds, TheUniversalExitIsToldAsThePrinterWouldGetIt) {
+  struct Case {
+    std::string bytes;
+    bool more;
+    EscapeKind bytes_kind, utf8_kind;  // without and with -u
+  };
+  const std::string long_gap(70, '\x0f');
+  const Case cases[] = {
+      {"\033%-\01712345X", false, EscapeKind::other, EscapeKind::universal_exit},
+      {"\033\016%-12345\017X", false, EscapeKind::other, EscapeKind::universal_exit},
+      {"\033%-\033[1m12345X", false, EscapeKind::universal_exit, EscapeKind::universal_exit},
+      {"\033\033[m%-12345\033[0;31mX", false, EscapeKind::universal_exit, EscapeKind::universal_exit},
+      {"\033%-123\xE2\x80\x8B" "45X", false, EscapeKind::other, EscapeKind::universal_exit},
+      {"\033%-\033[1", true, EscapeKind::undecided, EscapeKind::undecided},
+      {"\033%-\033[1", false, EscapeKind::other, EscapeKind::other},
+      {"\033%-\033", true, EscapeKind::undecided, EscapeKind::undecided},
+      {"\033%-\033E12345X", false, EscapeKind::other, EscapeKind::other},
+      {"\033%-\033[\x80" "12345X", false, EscapeKind::other, EscapeKind::universal_exit},
+      {"\033%-\033[\00112345X", false, EscapeKind::other, EscapeKind::other},
+      {"\033%-" + long_gap + "12345X", false, EscapeKind::other, EscapeKind::universal_exit},
+      {"\033%-" + std::string(30, '\017'), true, EscapeKind::other, EscapeKind::undecided},
+      {"\033%-\033[" + std::string(70, '1') + "m12345X", false, EscapeKind::universal_exit,
+       EscapeKind::universal_exit},
+  };
+  for (const Case& c : cases) {
+    const char* begin = c.bytes.data();
+    const char* end = begin + c.bytes.size();
+    EXPECT_EQ(escape_kind(begin, end, c.more, Encoding::bytes), c.bytes_kind) << escaped(c.bytes);
+    EXPECT_EQ(escape_kind(begin, end, c.more, Encoding::utf8), c.utf8_kind) << escaped(c.bytes) << " with -u";
+  }
 }
 
 TEST(TerminalSequence, LeavesTheStyleItsParametersSet) {

@@ -13,14 +13,33 @@ constexpr uint32_t largest_value = 100000;
 
 }  // namespace
 
-EscapeKind escape_kind(const char* text, const char* end, bool more) {
+EscapeKind escape_kind(const char* text, const char* end, bool more, Encoding encoding) {
   const auto have = static_cast<std::size_t>(end - text);
   if (have < 2) return more ? EscapeKind::undecided : EscapeKind::other;
   if (text[1] == '[') return EscapeKind::terminal;
-  const std::size_t seen = std::min(have, universal_exit_size);
-  if (std::memcmp(text, universal_exit, seen) != 0) return EscapeKind::other;
-  if (seen < universal_exit_size) return more ? EscapeKind::undecided : EscapeKind::other;
-  return EscapeKind::universal_exit;
+  const char* const window = text + longest_escape_look;
+  const char* const stop = have < longest_escape_look ? end : window;
+  std::size_t matched = 1;  // bytes of the universal exit
+  const char* p = text + 1;
+  while (p < stop) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (encoding == Encoding::utf8 && (b == 0x0e || b == 0x0f || b >= 0x80)) {
+      ++p;
+      continue;
+    }
+    if (b == 0x1b) {
+      if (p + 1 >= end) break;
+      if (p[1] != '[') return EscapeKind::other;
+      for (p += 2; p < stop && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) <= 0x3f;) ++p;
+      if (p < stop && static_cast<unsigned char>(*p) >= 0x40 && static_cast<unsigned char>(*p) <= 0x7e) ++p;
+      continue;
+    }
+    if (static_cast<char>(b) != universal_exit[matched]) return EscapeKind::other;
+    if (++matched == universal_exit_size) return EscapeKind::universal_exit;
+    ++p;
+  }
+  if (p >= window) return EscapeKind::universal_exit;
+  return more ? EscapeKind::undecided : EscapeKind::other;
 }
 
 void TerminalSequence::start() {

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace kesto {
 
 /// What an ESC of the text starts, told by the bytes after it.
@@ -25,8 +27,19 @@ enum class EscapeKind : uint8_t {
 inline constexpr char universal_exit[] = "\033%-12345X";
 inline constexpr std::size_t universal_exit_size = sizeof universal_exit - 1;
 
+/// The most bytes from an ESC that escape_kind looks at: the universal
+/// exit with what kesto drops between its bytes.
+inline constexpr std::size_t longest_escape_look = 64;
+
 /// What the ESC at text starts; more: the file may hold bytes past end.
-EscapeKind escape_kind(const char* text, const char* end, bool more);
+/// An ESC is the universal exit's when the bytes after it, as the printer
+/// would get them, spell the rest of it: kesto drops terminal sequences,
+/// and with -u (Encoding::utf8) SO, SI and the characters that print
+/// nothing (any from 0x80 up may be one), so an ESC that passed would meet
+/// what comes after them. Bytes that may still spell it as far as
+/// longest_escape_look are taken as the universal exit too: shown as text,
+/// which is safe.
+EscapeKind escape_kind(const char* text, const char* end, bool more, Encoding encoding);
 
 /// Bold and underline as a file's terminal sequences leave them.
 struct TerminalStyle {

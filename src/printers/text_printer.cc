@@ -36,9 +36,9 @@ namespace kesto {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
-// The most bytes that wait for the next block: the start of a universal
-// exit, which is longer than any UTF-8 sequence.
-constexpr std::size_t longest_wait = universal_exit_size - 1;
+// The most bytes that wait for the next block for an ESC: all that tells
+// whether it is a universal exit's.
+constexpr std::size_t longest_wait = longest_escape_look;
 
 struct TextState;
 // The bulk of a listing (print_plain_lines), compiled for the kernel chosen.
@@ -370,7 +370,7 @@ void form_feed(TextState& s) {
 // where the next decision starts (text itself to wait for more bytes), or
 // nullptr for an ESC that passes.
 const char* print_escape(TextState& s, const char* text, const char* end) {
-  switch (escape_kind(text, end, s.more)) {
+  switch (escape_kind(text, end, s.more, s.rules.utf8 ? Encoding::utf8 : Encoding::bytes)) {
     case EscapeKind::undecided:
       return text;
     case EscapeKind::terminal:
