@@ -30,8 +30,15 @@ EscapeKind escape_kind(const char* text, const char* end, bool more, Encoding en
     if (b == 0x1b) {
       if (p + 1 >= end) break;
       if (p[1] != '[') return EscapeKind::other;
-      for (p += 2; p < stop && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) <= 0x3f;) ++p;
-      if (p < stop && static_cast<unsigned char>(*p) >= 0x40 && static_cast<unsigned char>(*p) <= 0x7e) ++p;
+      // The terminal sequence that the text printer drops, read as it reads it.
+      TerminalSequence dropped;
+      dropped.start();
+      for (p += 2; p < stop;) {
+        const TerminalSequence::Step step = dropped.read(static_cast<unsigned char>(*p));
+        if (step == TerminalSequence::Step::broken) break;
+        ++p;
+        if (step == TerminalSequence::Step::ended) break;
+      }
       continue;
     }
     if (static_cast<char>(b) != universal_exit[matched]) return EscapeKind::other;

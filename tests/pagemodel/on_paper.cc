@@ -20,10 +20,14 @@ PageModel model_of(const std::string& job, const ModelOptions& printer) {
   return std::move(result.model);
 }
 
-namespace {
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
+  return print_job(std::move(words), files, [](testing::FakeSystem&) {}, printer);
+}
 
-PrintedJob print_on(testing::FakeSystem& system, std::vector<std::string> words, const std::vector<File>& files,
-                    const ModelOptions& printer) {
+PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
+                     const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer) {
+  testing::FakeSystem system;
+  arrange(system);
   for (const File& file : files) {
     system.add_file(file.name, file.content);
     words.push_back(file.name);
@@ -36,25 +40,10 @@ PrintedJob print_on(testing::FakeSystem& system, std::vector<std::string> words,
   return printed;
 }
 
-}  // namespace
-
-PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
-  testing::FakeSystem system;
-  return print_on(system, std::move(words), files, printer);
-}
-
-PrintedJob print_job(std::vector<std::string> words, const std::vector<File>& files,
-                     const std::function<void(testing::FakeSystem&)>& arrange, const ModelOptions& printer) {
-  testing::FakeSystem system;
-  arrange(system);
-  return print_on(system, std::move(words), files, printer);
-}
-
 PrintedJob print_job_with_glyphs(std::vector<std::string> words, const std::vector<File>& files,
                                  const std::map<std::string, const void*>& glyphs, const ModelOptions& printer) {
-  testing::FakeSystem system;
-  system.modules["glyphs"] = glyphs;
-  return print_on(system, std::move(words), files, printer);
+  return print_job(
+      std::move(words), files, [&](testing::FakeSystem& system) { system.modules["glyphs"] = glyphs; }, printer);
 }
 
 PageModel on_paper(std::vector<std::string> words, const std::vector<File>& files, const ModelOptions& printer) {
